@@ -1,0 +1,74 @@
+// The command exchange with the keyboard's control channel: send one 64-byte command report and
+// wait for the keyboard's reply, with the retries, pauses and result codes the keyboard protocol
+// fixes. Replies are delivered from the device-service library's read thread.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <span>
+
+namespace rx::device {
+
+// Result codes of every command operation.
+inline constexpr int kResultOk = 1;
+inline constexpr int kResultNoKeyboard = 0;
+inline constexpr int kResultSendRefused = -1;
+inline constexpr int kResultNoReply = -2;
+inline constexpr int kResultRefusedFF = -102;
+inline constexpr int kResultRefusedFE = -103;
+inline constexpr int kResultBadProfile = -201;
+
+// What the exchange needs from the device-service library's control channel.
+class ControlChannel {
+public:
+    virtual ~ControlChannel() = default;
+    // Number of keyboards answering on the control channel.
+    virtual int DeviceCount() = 0;
+    // Sends one 64-byte report; the library's result (above 0 when sent).
+    virtual int WriteReport(std::span<const std::uint8_t, 64> report) = 0;
+};
+
+class CommandExchange {
+public:
+    explicit CommandExchange(ControlChannel& channel);
+
+    // Sends `request` (padded or cut to 64 bytes) and waits for the matching reply, which is
+    // copied into `reply` (cut to its size). Returns 1, 0, -1 or -2; `received` is the reply's
+    // length after cutting. The caller reads the reply's status byte itself.
+    int Exchange(std::span<const std::uint8_t> request, std::span<std::uint8_t> reply,
+                 std::size_t& received);
+
+    // Sends one report without waiting and without touching the exchange state; the library's
+    // send result (above 0 when sent).
+    int Send(std::span<const std::uint8_t> request);
+
+    // Called from the library's read thread with each report received on the control channel.
+    // Reports that arrive while no exchange waits are dropped.
+    void DeliverReply(std::span<const std::uint8_t> report);
+
+    // Test and benchmark hooks for the fixed waits (defaults 1000 ms, 10 ms, 1001 ms).
+    struct Timing {
+        int replyWaitMs = 1000;
+        int retryPauseMs = 10;
+        int busyPauseMs = 1001;
+    };
+    void SetTiming(Timing timing);
+
+private:
+    struct State;
+    ControlChannel& channel_;
+    Timing timing_;
+    // Serialises whole exchanges across threads; the reply destination is single.
+    std::mutex exchangeLock_;
+    std::mutex replyLock_;
+    std::condition_variable replyReady_;
+    bool replySignalled_ = false;
+    bool inProgress_ = false;
+    std::uint8_t* destination_ = nullptr;
+    std::size_t capacity_ = 0;
+    std::size_t received_ = 0;
+};
+
+}  // namespace rx::device

@@ -1,0 +1,55 @@
+// INI files with the semantics of the Windows private-profile functions: case-insensitive
+// sections and keys, trimmed names and values, one pair of matching quotes removed, no inline
+// comments, first match wins, an empty value is a value. Files are read as UTF-8 (with or without
+// BOM) or UTF-16LE (with BOM); writes keep every other byte and the file's encoding.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rx::platform {
+
+// The buffer size the program's lookups use: at most kIniValueCapacity - 1 characters come back.
+inline constexpr std::size_t kIniValueCapacity = 260;
+
+// Reads `key` of `section`; returns `fallback` (quotes removed as for values) when the file,
+// section or key is missing. The result is cut to capacity - 1 characters.
+std::u16string IniReadString(const std::filesystem::path& file, std::u16string_view section,
+                             std::u16string_view key, std::u16string_view fallback,
+                             std::size_t capacity = kIniValueCapacity);
+
+// Reads an integer the way GetPrivateProfileInt does: leading decimal digits (optional sign, or
+// 0x prefix), `fallback` when the key is missing.
+int IniReadInt(const std::filesystem::path& file, std::u16string_view section,
+               std::u16string_view key, int fallback);
+
+// Sets `key` of `section` to `value`, creating the key, the section or the file as needed. The
+// file is replaced whole (temporary file, then rename). Returns 1 on success, 0 on failure.
+int IniWriteString(const std::filesystem::path& file, std::u16string_view section,
+                   std::u16string_view key, std::u16string_view value);
+
+// A parsed file, for readers that look up many keys of one file (layout files).
+class IniDocument {
+public:
+    // An unreadable or missing file gives an empty document.
+    static IniDocument Load(const std::filesystem::path& file);
+    static IniDocument Parse(std::string_view bytes);
+
+    // The value as stored (trimmed, one pair of quotes removed), uncut; nullopt when missing.
+    std::optional<std::u16string> Value(std::u16string_view section, std::u16string_view key) const;
+
+    struct Impl;
+    IniDocument();
+    IniDocument(IniDocument&&) noexcept;
+    IniDocument& operator=(IniDocument&&) noexcept;
+    ~IniDocument();
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace rx::platform
