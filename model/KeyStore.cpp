@@ -1,0 +1,181 @@
+#include "model/KeyStore.h"
+
+#include <algorithm>
+
+#include "model/LittleEndian.h"
+
+namespace rx::model {
+
+namespace {
+
+std::span<std::uint8_t, kKeyEntrySize> EntryBytes(std::vector<std::uint8_t>& image, int page,
+                                                  int slot) {
+    return std::span<std::uint8_t, kKeyEntrySize>(image.data() + EntryOffset(page, slot),
+                                                  kKeyEntrySize);
+}
+
+std::uint32_t TextSize(const std::optional<std::u16string>& text) {
+    return text ? static_cast<std::uint32_t>((text->size() + 1) * 2) : 0;
+}
+
+// The text at `offset` of the string area, up to its terminator or the area's end.
+std::u16string TextAt(std::span<const std::uint8_t> area, std::size_t offset) {
+    std::u16string text;
+    for (std::size_t at = offset; at + 1 < area.size(); at += 2) {
+        const char16_t c = GetLe16(area, at);
+        if (c == 0) {
+            break;
+        }
+        text.push_back(c);
+    }
+    return text;
+}
+
+}  // namespace
+
+KeyStore::KeyStore() { Clear(); }
+
+void KeyStore::Clear() {
+    image_.assign(kImageSize, 0);
+    macros_.clear();
+    texts_.assign(kEntryCount, std::nullopt);
+    WriteImageHeaders(std::span<std::uint8_t, kImageSize>(image_.data(), kImageSize), 0, 0);
+    for (int g = 0; g < kGKeySlotCount; ++g) {
+        KeyEntry entry;
+        entry.parameter = GKeyTag(g);
+        SetEntry(0, kFirstGKeySlot + g, entry);
+    }
+}
+
+KeyEntry KeyStore::Entry(int page, int slot) const {
+    return ReadKeyEntry(std::span<const std::uint8_t, kKeyEntrySize>(
+        image_.data() + EntryOffset(page, slot), kKeyEntrySize));
+}
+
+void KeyStore::SetEntry(int page, int slot, const KeyEntry& entry) {
+    WriteKeyEntry(EntryBytes(image_, page, slot), entry);
+}
+
+KeyPage KeyStore::Page(int page) const {
+    KeyPage entries;
+    for (int slot = 0; slot < kEntriesPerPage; ++slot) {
+        entries[slot] = Entry(page, slot);
+    }
+    return entries;
+}
+
+void KeyStore::SetPage(int page, const KeyPage& entries) {
+    for (int slot = 0; slot < kEntriesPerPage; ++slot) {
+        SetEntry(page, slot, entries[slot]);
+    }
+}
+
+int KeyStore::SetMacros(std::vector<MacroRecord> macros) {
+    if (macros.size() > kMaxMacros) {
+        return 0;
+    }
+    macros_ = std::move(macros);
+    return 1;
+}
+
+std::uint8_t KeyStore::MacroPosition(std::uint16_t id) const {
+    for (std::size_t i = 0; i < macros_.size(); ++i) {
+        if (macros_[i].Id() == id) {
+            return static_cast<std::uint8_t>(i);
+        }
+    }
+    return 0;
+}
+
+const std::optional<std::u16string>& KeyStore::Text(int index) const { return texts_[index]; }
+
+void KeyStore::SetText(int index, std::optional<std::u16string> text) {
+    if (text) {
+        text->resize(std::min(text->size(), text->find(u'\0')));
+    }
+    texts_[index] = std::move(text);
+}
+
+std::uint32_t KeyStore::StringTotal() const {
+    std::uint32_t total = 0;
+    for (const auto& text : texts_) {
+        total += TextSize(text);
+    }
+    return total;
+}
+
+std::vector<std::uint8_t> KeyStore::UpdateHeaderAndStringArea() {
+    const std::uint32_t total = StringTotal();
+    std::vector<std::uint8_t> area(total, 0);
+    std::uint32_t offset = 0;
+    for (int index = 0; index < kEntryCount; ++index) {
+        const std::uint32_t size = TextSize(texts_[index]);
+        const int page = index / kEntriesPerPage;
+        const int slot = index % kEntriesPerPage;
+        KeyEntry entry = Entry(page, slot);
+        // A text that would pass the area keeps its entry's old value and stays out.
+        if (size == 0 || offset + size > total || !HasText(entry.type)) {
+            continue;
+        }
+        for (std::size_t c = 0; c < texts_[index]->size(); ++c) {
+            PutLe16(area, offset + 2 * c, (*texts_[index])[c]);
+        }
+        entry.value = offset;
+        SetEntry(page, slot, entry);
+        offset += size;
+    }
+    WriteImageHeaders(std::span<std::uint8_t, kImageSize>(image_.data(), kImageSize),
+                      static_cast<std::uint16_t>(macros_.size()), total);
+    return area;
+}
+
+std::vector<std::uint8_t> KeyStore::Serialise() {
+    const std::vector<std::uint8_t> area = UpdateHeaderAndStringArea();
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(kImageSize + macros_.size() * kMacroRecordSize + area.size());
+    bytes.insert(bytes.end(), image_.begin(), image_.end());
+    for (const MacroRecord& macro : macros_) {
+        bytes.insert(bytes.end(), macro.Bytes().begin(), macro.Bytes().end());
+    }
+    bytes.insert(bytes.end(), area.begin(), area.end());
+    return bytes;
+}
+
+int KeyStore::Deserialise(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < kImageSize) {
+        return 0;
+    }
+    const std::size_t macroCount = GetLe16(bytes, kHeaderMacroCountOffset);
+    const std::size_t areaSize = GetLe32(bytes, kHeaderStringAreaOffset);
+    const std::size_t macrosEnd = kImageSize + macroCount * kMacroRecordSize;
+    if (macroCount > kMaxMacros || bytes.size() < macrosEnd ||
+        bytes.size() - macrosEnd < areaSize) {
+        return 0;
+    }
+    KeyStore loaded;
+    loaded.image_.assign(bytes.begin(), bytes.begin() + kImageSize);
+    loaded.macros_.reserve(macroCount);
+    for (std::size_t i = 0; i < macroCount; ++i) {
+        loaded.macros_.push_back(MacroRecord::FromBytes(
+            bytes.subspan(kImageSize + i * kMacroRecordSize).first<kMacroRecordSize>()));
+    }
+    const auto area = bytes.subspan(macrosEnd, areaSize);
+    for (int index = 0; index < kEntryCount; ++index) {
+        const KeyEntry entry = loaded.Entry(index / kEntriesPerPage, index % kEntriesPerPage);
+        const std::size_t offset = entry.value & ~1u;  // texts start at even offsets
+        if (HasText(entry.type) && offset < area.size()) {
+            loaded.texts_[index] = TextAt(area, offset);
+        }
+    }
+    *this = std::move(loaded);
+    return 1;
+}
+
+std::vector<std::uint8_t> EmptySerialisedKeyStore() { return KeyStore().Serialise(); }
+
+KeyStore& ProcessKeyStore() {
+    static KeyStore store;
+    return store;
+}
+
+}  // namespace rx::model

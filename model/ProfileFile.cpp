@@ -1,0 +1,149 @@
+#include "model/ProfileFile.h"
+
+#include <array>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "model/LittleEndian.h"
+#include "platform/AtomicFile.h"
+#include "platform/Prompt.h"
+#include "platform/StoreLocks.h"
+#include "skin/LanguageTables.h"
+
+namespace rx::model {
+
+namespace {
+
+constexpr std::uintmax_t kLargestFile = 0xFFFFFFFFu;  // the total length is a 32-bit field
+constexpr std::size_t kCheckedHeaderSize = kHeaderSize;
+constexpr std::uint8_t kLargestFlag = 1;
+
+// Reads up to `size` bytes from the start of `file`; nullopt when it cannot be opened or read.
+std::optional<std::vector<std::uint8_t>> ReadStart(const std::filesystem::path& file,
+                                                   std::size_t size) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes(size);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+bool HeaderValid(std::span<const std::uint8_t> header) {
+    const std::uint32_t total = GetLe32(header, kHeaderTotalOffset);
+    const std::uint16_t macros = GetLe16(header, kHeaderMacroCountOffset);
+    const std::uint32_t strings = GetLe32(header, kHeaderStringAreaOffset);
+    return GetLe16(header, kHeaderSignatureOffset) == kImageSignature &&
+           GetLe16(header, kHeaderSizeOffset) == kHeaderSize &&
+           GetLe16(header, kHeaderProfilesOffset) == kImageProfiles &&
+           GetLe16(header, kHeaderVersionOffset) == kImageVersion && total >= kImageSize &&
+           GetLe16(header, kHeaderEntryCountOffset) == kEntryCount && macros <= kMaxMacros &&
+           header[kHeaderFlagOffset] <= kLargestFlag &&
+           std::uint64_t{total} ==
+               std::uint64_t{macros} * kMacroRecordSize + strings + kImageSize &&
+           header[kHeaderChecksumOffset] == ImageHeaderChecksum(header);
+}
+
+// The language's format text with its string placeholder filled by `path`. The text is used as a
+// template, never handed to a formatting function: the first "%s" ("%S", "%ls") takes the path and
+// "%%" becomes "%"; anything else stays as written.
+std::u16string FormatWithPath(std::u16string_view format, const std::u16string& path) {
+    std::u16string text;
+    bool filled = false;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == u'%' && i + 1 < format.size()) {
+            if (format[i + 1] == u'%') {
+                text.push_back(u'%');
+                ++i;
+                continue;
+            }
+            const bool wide = format.substr(i + 1, 2) == u"ls";
+            if (!filled && (format[i + 1] == u's' || format[i + 1] == u'S' || wide)) {
+                text += path;
+                filled = true;
+                i += wide ? 2 : 1;
+                continue;
+            }
+        }
+        text.push_back(format[i]);
+    }
+    return text;
+}
+
+void ShowFormatError(const std::filesystem::path& file) {
+    const std::u16string format = skin::LoadText(u"PROFILE_FORMAT_ERROR", skin::GetLanguageIndex());
+    platform::CurrentPrompt().Message(FormatWithPath(format, file.u16string()), u"",
+                                      platform::PromptButtons::Ok, platform::PromptIcon::Error,
+                                      true);
+}
+
+}  // namespace
+
+int WriteProfileFile(const std::filesystem::path& file, KeyStore& store) {
+    std::vector<std::uint8_t> bytes;
+    {
+        std::lock_guard lock(platform::KeyStoreLock());
+        bytes = store.Serialise();
+    }
+    return platform::WriteFileAtomically(file, bytes) == 1 ? 1 : 0;
+}
+
+int CheckProfileFile(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        return 0;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error) {
+        return kProfileFileUnreadable;
+    }
+    if (size > kLargestFile || size < kImageSize) {
+        return 0;
+    }
+    const auto header = ReadStart(file, kCheckedHeaderSize);
+    if (!header) {
+        return kProfileFileUnreadable;
+    }
+    // A file changed while being checked reads short: it is as invalid as any other.
+    if (header->size() < kCheckedHeaderSize || !HeaderValid(*header) ||
+        GetLe32(*header, kHeaderTotalOffset) != size) {
+        ShowFormatError(file);
+        return 0;
+    }
+    return 1;
+}
+
+int LoadKeyStore(const std::filesystem::path& file, KeyStore& store) {
+    const auto image = ReadStart(file, kImageSize);
+    if (!image || image->size() < kImageSize) {
+        return 0;
+    }
+    const std::size_t macros = GetLe16(*image, kHeaderMacroCountOffset);
+    if (macros > kMaxMacros) {
+        return 0;
+    }
+    // Only what the headers declare is read; a shorter file is refused by Deserialise.
+    const std::size_t declared =
+        kImageSize + macros * kMacroRecordSize + GetLe32(*image, kHeaderStringAreaOffset);
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error || size < declared) {
+        return 0;
+    }
+    const auto bytes = ReadStart(file, declared);
+    return bytes ? store.Deserialise(*bytes) : 0;
+}
+
+int NewKeyStoreFile(const std::filesystem::path& file) {
+    return platform::WriteFileAtomically(file, EmptySerialisedKeyStore()) == 1 ? 1 : 0;
+}
+
+}  // namespace rx::model
