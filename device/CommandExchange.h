@@ -3,6 +3,7 @@
 // fixes. Replies are delivered from the device-service library's read thread.
 #pragma once
 
+#include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -19,24 +20,37 @@ inline constexpr int kResultNoReply = -2;
 inline constexpr int kResultRefusedFF = -102;
 inline constexpr int kResultRefusedFE = -103;
 inline constexpr int kResultBadProfile = -201;
+// Data or an offset the report cannot carry (more than 56 bytes, an offset past 16 bits); nothing
+// was sent.
+inline constexpr int kResultBadArgument = -202;
+
+// The command report's layout, as far as the exchange and the command operations share it.
+inline constexpr std::size_t kReportSize = 64;
+inline constexpr std::size_t kReportIdByte = 0;
+inline constexpr std::size_t kCommandByte = 3;
+inline constexpr std::size_t kStatusByte = 7;
+inline constexpr std::uint8_t kCommandReportId = 4;
+inline constexpr std::uint8_t kStatusRefusedFF = 0xFF;
+inline constexpr std::uint8_t kStatusRefusedFE = 0xFE;
 
 // What the exchange needs from the device-service library's control channel.
 class ControlChannel {
-public:
+  public:
     virtual ~ControlChannel() = default;
     // Number of keyboards answering on the control channel.
     virtual int DeviceCount() = 0;
     // Sends one 64-byte report; the library's result (above 0 when sent).
-    virtual int WriteReport(std::span<const std::uint8_t, 64> report) = 0;
+    virtual int WriteReport(std::span<const std::uint8_t, kReportSize> report) = 0;
 };
 
 class CommandExchange {
-public:
+  public:
     explicit CommandExchange(ControlChannel& channel);
 
     // Sends `request` (padded or cut to 64 bytes) and waits for the matching reply, which is
     // copied into `reply` (cut to its size). Returns 1, 0, -1 or -2; `received` is the reply's
-    // length after cutting. The caller reads the reply's status byte itself.
+    // length after cutting. The caller reads the reply's status byte itself. Exchanges from
+    // different threads run one after another.
     int Exchange(std::span<const std::uint8_t> request, std::span<std::uint8_t> reply,
                  std::size_t& received);
 
@@ -45,30 +59,38 @@ public:
     int Send(std::span<const std::uint8_t> request);
 
     // Called from the library's read thread with each report received on the control channel.
-    // Reports that arrive while no exchange waits are dropped.
+    // Only the first full command report (id 4, 64 bytes or more) per attempt is taken; reports
+    // that arrive while no exchange waits are dropped.
     void DeliverReply(std::span<const std::uint8_t> report);
 
-    // Test and benchmark hooks for the fixed waits (defaults 1000 ms, 10 ms, 1001 ms).
+    // Test and benchmark hooks for the fixed waits (defaults 1000 ms and 10 ms).
     struct Timing {
         int replyWaitMs = 1000;
         int retryPauseMs = 10;
-        int busyPauseMs = 1001;
     };
     void SetTiming(Timing timing);
 
-private:
-    struct State;
+  private:
+    enum class Outcome { kAccepted, kRefused, kRetry };
+    void Publish(std::span<std::uint8_t> reply);
+    Outcome WaitForReply(std::uint8_t command);
+    std::size_t Finish();
+
     ControlChannel& channel_;
     Timing timing_;
-    // Serialises whole exchanges across threads; the reply destination is single.
+    // Held for a whole exchange: there is one reply destination, so one exchange in flight.
     std::mutex exchangeLock_;
+    // Guards everything below, shared with the read thread.
     std::mutex replyLock_;
     std::condition_variable replyReady_;
-    bool replySignalled_ = false;
     bool inProgress_ = false;
+    bool replySignalled_ = false;
     std::uint8_t* destination_ = nullptr;
     std::size_t capacity_ = 0;
     std::size_t received_ = 0;
+    // Kept from the full report, whatever the destination's size.
+    std::uint8_t replyCommand_ = 0;
+    std::uint8_t replyStatus_ = 0;
 };
 
 }  // namespace rx::device

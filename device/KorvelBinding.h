@@ -6,9 +6,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <span>
 
 #include "device/CommandExchange.h"
+
+struct KorvelNotification;
 
 namespace rx::device {
 
@@ -16,19 +20,24 @@ inline constexpr std::uint32_t kTagControl = 0x4354524C;    // 'CTRL'
 inline constexpr std::uint32_t kTagEvent = 0x434F4E53;      // 'CONS'
 inline constexpr std::uint32_t kTagIndicator = 0x004C4544;  // 'LED'
 
+using ReportHandler = std::function<void(std::span<const std::uint8_t>)>;
+using CountHandler = std::function<void(int)>;
+
 // Where the library's callback delivers what it receives. Each runs on a library thread.
 struct BindingHandlers {
-    std::function<void(std::span<const std::uint8_t>)> controlReport;  // reply on control channel
-    std::function<void(std::span<const std::uint8_t>)> eventReport;    // event channel report
-    std::function<void(int)> countChanged;  // new keyboard count on the control channel
+    ReportHandler controlReport;  // reply on the control channel
+    ReportHandler eventReport;    // event channel report
+    CountHandler countChanged;    // new keyboard count on the control channel
 };
 
 class KorvelBinding : public ControlChannel {
-public:
-    // The process has one binding: the library's callback carries no context.
+  public:
+    // The process has one binding: the library's callback carries no context. It is never
+    // destroyed, because library threads may call back until the process ends.
     static KorvelBinding& Instance();
 
-    // Loads the library and resolves all twelve exports. 1, or 0 when anything is missing.
+    // Loads the library and resolves all twelve exports. 1, or 0 when anything is missing (the
+    // binding is then left unloaded).
     int Load(const std::filesystem::path& library);
     // The library file name beside the executable ("libkorvel.so" / "Korvel.dll").
     static std::filesystem::path LibraryFileName();
@@ -39,25 +48,47 @@ public:
     // Standing reads; each first deletes the previous registration of its kind. 1 or 0.
     int RegisterEventRead();
     int RegisterControlRead();
-    // Sends the indicator report on the indicator channel, deleting the previous indicator request.
+    // Sends the indicator report on the indicator channel, deleting the previous indicator
+    // request. 1 or 0.
     int WriteIndicator(std::span<const std::uint8_t> report);
 
     // ControlChannel
     int DeviceCount() override;
-    int WriteReport(std::span<const std::uint8_t, 64> report) override;
+    int WriteReport(std::span<const std::uint8_t, kReportSize> report) override;
 
-    // Releases the library (tests only; the program never unloads it).
+    // The command exchange over this binding's control channel.
+    CommandExchange& Exchange() { return exchange_; }
+
+    // Ends the standing reads and releases the library (tests only; the program never unloads).
     void Unload();
 
-private:
-    KorvelBinding() = default;
+  private:
+    KorvelBinding();
+    ~KorvelBinding() override;
     struct Exports;
-    Exports* exports_ = nullptr;
+    static int OnNotification(const KorvelNotification* notification);
+    int Register(std::uint64_t& request, std::uint32_t tag);
+    std::shared_ptr<const BindingHandlers> CurrentHandlers();
+
+    std::unique_ptr<Exports> exports_;
     void* handle_ = nullptr;
-    BindingHandlers handlers_;
+    CommandExchange exchange_;
+    // The callback takes a copy of the handlers and calls them without holding this lock.
+    std::mutex handlersLock_;
+    std::shared_ptr<const BindingHandlers> handlers_;
+    std::mutex registrationLock_;
     std::uint64_t eventRequest_ = 0;
     std::uint64_t controlRequest_ = 0;
     std::uint64_t indicatorRequest_ = 0;
 };
+
+// The start-up binding: loads the library from `programFolder`, Init(0), sends the indicator
+// report {5, 2}, registers the event-channel read, routes control replies to the exchange and
+// registers the control-channel read. On success returns 1 with the exchange and the control
+// channel's keyboard count; 0 when the library is missing, an export is missing or Init is not
+// above 0 (the caller then ends the process).
+int BindDeviceService(const std::filesystem::path& programFolder, ReportHandler onEventReport,
+                      CountHandler onCountChanged, CommandExchange*& exchangeOut,
+                      int& keyboardCount);
 
 }  // namespace rx::device
