@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/LightingSettings.h"
+#include "platform/TextCodec.h"
 #include "skin/LanguageTables.h"
 
 namespace rx::model {
@@ -34,11 +35,8 @@ std::vector<std::u16string> LightingModeList::Names(int languageIndex) const {
     std::vector<std::u16string> names;
     names.reserve(modes_.size());
     for (int mode : modes_) {
-        std::u16string key;
-        for (char digit : std::to_string(mode)) {
-            key.push_back(static_cast<char16_t>(digit));
-        }
-        names.push_back(skin::LoadModeText(key, languageIndex));
+        names.push_back(
+            skin::LoadModeText(platform::FromUtf8(std::to_string(mode)), languageIndex));
     }
     return names;
 }

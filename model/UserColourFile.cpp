@@ -9,6 +9,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
+#include "platform/TextCodec.h"
 
 namespace rx::model {
 
@@ -24,12 +25,8 @@ bool IsSet(int set) {
     return set >= 0 && set < kUserSetCount;
 }
 
-std::u16string Decimal(long long value) {
-    std::u16string text;
-    for (char digit : std::to_string(value)) {
-        text.push_back(static_cast<char16_t>(digit));
-    }
-    return text;
+std::u16string Decimal(int value) {
+    return platform::FromUtf8(std::to_string(value));
 }
 
 bool IsSpace(char16_t c) {
