@@ -100,34 +100,34 @@ typedef int (*KorvelDebugFn)(int level);
 /* Number of keyboards answering on the unit's interface (0 when none); KORVEL_REFUSED is also 0,
  * so a refused call reads as "no keyboard". Arguments: unit, 0, 0, check, 0. */
 typedef int (*KorvelRequestGetDeviceCountFn)(const KorvelUnitId* unit, void* reserved1,
-                                              uint32_t reserved2, uint32_t check,
-                                              uint32_t reserved3);
+                                             uint32_t reserved2, uint32_t check,
+                                             uint32_t reserved3);
 /* Sends one output report of `length` bytes (byte 0 the report id). Arguments: unit, 0, 0,
  * report, 64, check, 0. Above 0 when sent. */
 typedef int (*KorvelRequestWriteOneFn)(const KorvelUnitId* unit, void* reserved1,
-                                        uint32_t reserved2, const uint8_t* report, uint32_t length,
-                                        uint32_t check, uint32_t reserved3);
+                                       uint32_t reserved2, const uint8_t* report, uint32_t length,
+                                       uint32_t check, uint32_t reserved3);
 /* Registers a standing read: the callback runs for each report received on the unit's interface
  * and, on the control channel, for each change of the keyboard count. Stores the new request id.
  * Arguments: unit, callback, tag, check, out request id. */
 typedef int (*KorvelRequestAsyncReadFn)(const KorvelUnitId* unit, KorvelCallback callback,
-                                         uint32_t tag, uint32_t check, uint64_t* requestId);
+                                        uint32_t tag, uint32_t check, uint64_t* requestId);
 /* Sends `data` as an output report on the unit's interface (the indicator report {5, bank}).
  * Arguments: unit, callback, tag, data, length, check, out request id. */
 typedef int (*KorvelRequestStatusWriteFn)(const KorvelUnitId* unit, KorvelCallback callback,
-                                           uint32_t tag, const uint8_t* data, uint32_t length,
-                                           uint32_t check, uint64_t* requestId);
+                                          uint32_t tag, const uint8_t* data, uint32_t length,
+                                          uint32_t check, uint64_t* requestId);
 /* Ends the registration with that id; 0 and unknown ids are ignored. */
 typedef int (*KorvelDeleteRequestFromUnitIdFn)(uint64_t requestId);
 /* Resolved but not called by the program. */
 typedef int (*KorvelDeleteRequestFromHandleFn)(void* handle);
 typedef int (*KorvelRequestWriteFn)(const KorvelUnitId* unit, KorvelCallback callback, uint32_t tag,
-                                     const uint8_t* data, uint32_t length, uint32_t check,
-                                     uint64_t* requestId);
+                                    const uint8_t* data, uint32_t length, uint32_t check,
+                                    uint64_t* requestId);
 typedef int (*KorvelRequestStatusGetFn)(const KorvelUnitId* unit, uint8_t* data, uint32_t length,
-                                         uint32_t check);
+                                        uint32_t check);
 typedef int (*KorvelRequestStatusSetFeatureFn)(const KorvelUnitId* unit, const uint8_t* data,
-                                                uint32_t length, uint32_t check);
+                                               uint32_t length, uint32_t check);
 
 #ifdef __cplusplus
 }

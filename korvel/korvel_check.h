@@ -23,7 +23,8 @@ static inline uint32_t korvel_check_entry(uint8_t b) {
 }
 
 static inline uint32_t korvel_check_u32(uint32_t sum, uint32_t v) {
-    for (int i = 0; i < 4; ++i) sum += korvel_check_entry((uint8_t)(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        sum += korvel_check_entry((uint8_t)(v >> (8 * i)));
     return sum;
 }
 
@@ -38,7 +39,8 @@ static inline uint32_t korvel_check_value(const KorvelUnitId* unit, KorvelCallba
     }
     sum = korvel_check_u32(sum, (uint32_t)(uintptr_t)callback);
     sum = korvel_check_u32(sum, tag);
-    for (size_t i = 0; data && i < length; ++i) sum += korvel_check_entry(data[i]);
+    for (size_t i = 0; data && i < length; ++i)
+        sum += korvel_check_entry(data[i]);
     return sum;
 }
 

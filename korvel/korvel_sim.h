@@ -31,8 +31,14 @@
  *     3 * 378 is refused with status 0xFE.
  *   - Writes (4, 6, 8, 10, 17) received after begin (1) are held and applied in order at end (2);
  *     a write outside begin/end is applied at once. A second begin discards held writes.
+ *   - Lighting (command 5) is read in 56-byte windows at 0, 42 and 84, so a read window may run
+ *     past the 126 bytes: it is answered when it starts inside the area, the missing bytes 0.
+ *   - Unknown command numbers are answered with status 0xFF. Replies otherwise carry status 0.
  *   - The update trigger {4, 0, 0, 0xEE, 0xEE, 0...} gets no reply; the keyboard leaves (count 0)
- *     until korvel_sim_set_plugged(1) or korvel_sim_reset().
+ *     until korvel_sim_set_plugged(1) or korvel_sim_reset(). Unplugging drops held writes.
+ *
+ * The factory memory, the default matrix's position order and the state file's layout are
+ * described in korvel/SIM_STATE.md.
  */
 #ifndef KORVEL_SIM_H
 #define KORVEL_SIM_H
@@ -77,7 +83,8 @@ KORVEL_EXPORT int korvel_sim_device_count(void);
  * event-channel registration. 0 when the keyboard is unplugged. */
 KORVEL_EXPORT int korvel_sim_emit_event(uint16_t code);
 
-/* Delays every reply (and event) by `microseconds` before it reaches the callback. */
+/* Delays every reply (and event) by `microseconds` before it reaches the callback. Deliveries
+ * stay in order. */
 KORVEL_EXPORT int korvel_sim_set_latency_us(uint32_t microseconds);
 
 /* Faults, each for the next `count` command reports received (0 ends the fault):
@@ -102,6 +109,7 @@ KORVEL_EXPORT int korvel_sim_write_area(int area, uint32_t offset, const uint8_t
 
 /* Log of the reports RequestWriteOne handed to the keyboard, in arrival order (refused sends are
  * not logged; silent, faulty and update-trigger reports are). Each entry is 64 bytes, zero-padded.
+ * The log (like the indicator log) keeps the first 100000 reports after a clear.
  * korvel_sim_command_report copies entry `index` into `out` and returns 1, 0 when out of range. */
 KORVEL_EXPORT int korvel_sim_command_count(void);
 KORVEL_EXPORT int korvel_sim_command_report(uint32_t index, uint8_t out[KORVEL_SIM_REPORT_SIZE]);

@@ -1,0 +1,66 @@
+// The backend for real keyboards, over hidapi (hidraw). It finds the keyboard's three interfaces
+// by vendor, product, usage page and usage; every standing read runs on its own thread with its
+// own open of the interface; a watcher thread polls the device list, reports every change of the
+// keyboard count and makes readers and writers reopen after a change.
+//
+// hidapi is not safe for concurrent calls on one device, so each open handle belongs to exactly
+// one thread (a reader) or is used only under its channel's lock (the writers), and is closed by
+// that same owner.
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "korvel/Backend.h"
+
+struct hid_device_;
+
+namespace korvel {
+
+class HidBackend : public Backend {
+  public:
+    // Null when hidapi cannot be initialised.
+    static std::unique_ptr<Backend> Start(Registry& registry);
+    ~HidBackend() override;
+
+    int DeviceCount(Channel channel) override;
+    int Write(Channel channel, const std::uint8_t* data, std::size_t length) override;
+    int GetFeature(Channel channel, std::uint8_t* data, std::size_t length) override;
+    int SendFeature(Channel channel, const std::uint8_t* data, std::size_t length) override;
+    void StartReading(const std::shared_ptr<Registration>& registration) override;
+
+  private:
+    using Paths = std::array<std::vector<std::string>, kChannelCount>;
+
+    struct Writer {
+        std::mutex lock;
+        hid_device_* device = nullptr;
+        std::string path;
+    };
+
+    explicit HidBackend(Registry& registry);
+    static Paths Enumerate();
+    void Watch();
+    void Read(std::shared_ptr<Registration> registration);
+    // Opens the channel's writer when needed; call with its lock held. Null when no keyboard.
+    hid_device_* WriterDevice(Channel channel);
+    void CloseWriter(Writer& writer);
+    std::string FirstPath(Channel channel);
+
+    Registry& registry_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    Paths paths_;
+    std::uint64_t generation_ = 0;  // counts device-list changes, so readers know to reopen
+    bool stopping_ = false;
+    std::array<Writer, kChannelCount> writers_;
+    std::vector<std::thread> readers_;
+    std::thread watcher_;
+};
+
+}  // namespace korvel
