@@ -1,0 +1,53 @@
+// The main window's part of start-up and shutdown that belongs to the application shell. The
+// main window calls the start-up steps during its initialisation in the order they are declared,
+// between its own steps, and RunShutdown from its exit commands after hiding itself.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "device/KorvelBinding.h"
+
+namespace rx::app {
+
+// Records the main window so that other threads can reach it.
+void RecordMainWindow(QWidget* window);
+
+// Binds the device-service library beside the executable, registers its reads and sets up the
+// command exchange. On any failure the process ends at once with exit code 0 and no message.
+// Returns the number of keyboards the library reports.
+int BindDeviceServiceOrEnd(device::ReportHandler onEventReport,
+                           device::CountHandler onCountChanged);
+
+// Adds the per-user paths to the path table and seeds the per-user folder on the first run.
+void PreparePerUserFolder();
+
+// Marks `window` as this copy's main window: from now on a second copy's OPEN and KILL reach it
+// as window messages. 1, or 0 when this user has no run-time folder or the mark cannot be set.
+int SetWindowMark(QWidget* window);
+
+// Creates the 208 named events. 1, or 0 when some could not be created (not reported).
+int CreateNamedEvents();
+
+// What shutdown asks of the parts of the program that exist beside the shell. Empty hooks are
+// skipped.
+struct ShutdownHooks {
+    // Cancels the open child dialogs: About box, profile manager, key assignment dialog.
+    std::function<void()> cancelDialogs;
+    std::function<void()> removeTrayIcon;
+    // Releases the string table, the macro list and the key-assignment image; runs under the key
+    // store lock.
+    std::function<void()> releaseKeyStore;
+    // Releases the send copy; runs under the send lock.
+    std::function<void()> releaseSendCopy;
+    // Ends the main window's run.
+    std::function<void()> endRun;
+};
+
+// The shutdown, for the exit commands: dialogs cancelled, the instance lock and the named events
+// closed, the tray icon removed and the window disabled, the key store and the send copy released
+// under their locks, the window mark removed, and the run ended. The device-service library is not
+// told.
+void RunShutdown(QWidget* window, const ShutdownHooks& hooks);
+
+}  // namespace rx::app

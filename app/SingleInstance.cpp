@@ -1,0 +1,63 @@
+#include "app/SingleInstance.h"
+
+#include "app/AppMessages.h"
+#include "app/CommandLine.h"
+#include "app/StartupState.h"
+#include "platform/AppPaths.h"
+#include "platform/BackgroundProgram.h"
+#include "platform/qt/RunningCopyChannel.h"
+#include "platform/qt/RuntimeFolder.h"
+
+namespace rx::app {
+
+namespace {
+
+constexpr const char* kInstanceName = "TQ63R25D";
+
+}  // namespace
+
+std::filesystem::path InstanceLockFile() {
+    const std::filesystem::path folder = platform::PerUserRuntimeFolder();
+    return folder.empty() ? folder : folder / kInstanceName;
+}
+
+QString WindowMarkSocket() {
+    const std::filesystem::path lock = InstanceLockFile();
+    return lock.empty() ? QString() : QString::fromStdString(lock.string() + ".main");
+}
+
+int SendToRunningCopy(const platform::WindowMessage& message, std::int64_t* result) {
+    const QString socket = WindowMarkSocket();
+    if (socket.isEmpty()) {
+        return 0;
+    }
+    return platform::RunningCopyChannel::SendToRunningCopy(socket, message, kRunningCopyTimeoutMs,
+                                                           result);
+}
+
+void ApplyCommandLineAndInstanceRule(const QStringList& arguments) {
+    for (const QString& argument : arguments) {
+        switch (ClassifyArgument(argument)) {
+            case CommandSwitch::Kill:
+                // "/Kill" never starts a copy of its own, whether or not one was running.
+                SendToRunningCopy({kKillMessage, kKillTag, 0});
+                EndProcessAtOnce();
+            case CommandSwitch::Start:
+                State().startHidden = true;
+                break;
+            case CommandSwitch::None:
+                break;
+        }
+    }
+    const std::filesystem::path lockFile = InstanceLockFile();
+    if (!lockFile.empty() &&
+        State().instanceLock.Open(lockFile) == platform::InstanceLock::State::HeldElsewhere) {
+        // The holder may still be starting (no window mark yet); then this copy runs as well.
+        if (SendToRunningCopy({kOpenMessage, kOpenTag, 0}) == 1) {
+            EndProcessAtOnce();
+        }
+    }
+    platform::StartBackgroundProgram(platform::Paths().backgroundProgram);
+}
+
+}  // namespace rx::app

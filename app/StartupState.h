@@ -1,0 +1,39 @@
+// The process-wide start-up record shared by all threads, and the objects the running copy owns
+// from start-up to shutdown.
+#pragma once
+
+#include <QWidget>
+#include <atomic>
+#include <memory>
+
+#include "device/CommandExchange.h"
+#include "platform/NamedEvents.h"
+#include "platform/qt/InstanceLock.h"
+#include "platform/qt/RunningCopyChannel.h"
+
+namespace rx::app {
+
+struct StartupState {
+    // Set by "/Start", and by device presence when no keyboard is found at start and after the
+    // first automatic opening; while set, finding a keyboard does not open the main window.
+    std::atomic<bool> startHidden{false};
+    // The main window, recorded at the start of its initialisation.
+    std::atomic<QWidget*> mainWindow{nullptr};
+    // The command exchange over the bound device-service library.
+    std::atomic<device::CommandExchange*> exchange{nullptr};
+    // The keyboard count the library reported at start.
+    std::atomic<int> keyboardCountAtStart{0};
+
+    // UI thread only.
+    platform::InstanceLock instanceLock;
+    platform::NamedEvents namedEvents;
+    std::unique_ptr<platform::RunningCopyChannel> windowMark;
+};
+
+StartupState& State();
+
+// Ends the process at once with exit code 0, running no destructors: library threads may still
+// call back, and nothing needs saving at the points that use this.
+[[noreturn]] void EndProcessAtOnce();
+
+}  // namespace rx::app

@@ -1,0 +1,6 @@
+#include "app/CVantorApp.h"
+
+int main(int argc, char** argv) {
+    rx::app::CVantorApp app(argc, argv);
+    return app.Run();
+}
