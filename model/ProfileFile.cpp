@@ -12,6 +12,7 @@
 #include "platform/Prompt.h"
 #include "platform/StoreLocks.h"
 #include "skin/LanguageTables.h"
+#include "skin/TextFormat.h"
 
 namespace rx::model {
 
@@ -52,35 +53,9 @@ bool HeaderValid(std::span<const std::uint8_t> header) {
            header[kHeaderChecksumOffset] == ImageHeaderChecksum(header);
 }
 
-// The language's format text with its string placeholder filled by `path`. The text is used as a
-// template, never handed to a formatting function: the first "%s" ("%S", "%ls") takes the path and
-// "%%" becomes "%"; anything else stays as written.
-std::u16string FormatWithPath(std::u16string_view format, const std::u16string& path) {
-    std::u16string text;
-    bool filled = false;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == u'%' && i + 1 < format.size()) {
-            if (format[i + 1] == u'%') {
-                text.push_back(u'%');
-                ++i;
-                continue;
-            }
-            const bool wide = format.substr(i + 1, 2) == u"ls";
-            if (!filled && (format[i + 1] == u's' || format[i + 1] == u'S' || wide)) {
-                text += path;
-                filled = true;
-                i += wide ? 2 : 1;
-                continue;
-            }
-        }
-        text.push_back(format[i]);
-    }
-    return text;
-}
-
 void ShowFormatError(const std::filesystem::path& file) {
     const std::u16string format = skin::LoadText(u"PROFILE_FORMAT_ERROR", skin::GetLanguageIndex());
-    platform::CurrentPrompt().Message(FormatWithPath(format, file.u16string()), u"",
+    platform::CurrentPrompt().Message(skin::FormatText(format, {file.u16string()}), u"",
                                       platform::PromptButtons::Ok, platform::PromptIcon::Error,
                                       true);
 }

@@ -1,0 +1,72 @@
+// Shared pieces of the key store, profile file and presence tests: a language file with the texts
+// the key store shows, a prompt that records every message, and the simulated keyboard bound
+// through the program's own start-up binding.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "device/CommandExchange.h"
+#include "platform/Prompt.h"
+
+namespace rx::testing {
+
+// Language texts of the test language file (section TEXT).
+inline constexpr char16_t kMacroPrefix[] = u"Macro ";
+inline constexpr char16_t kTooLongText[] = u"Too many macros";
+inline constexpr char16_t kSpaceTightText[] = u"Names left out";
+inline constexpr char16_t kFormatErrorText[] = u"Not a profile file: ";
+inline constexpr char16_t kMatrixPromptText[] = u"No default matrix";
+
+// Writes the language file into a folder of its own and makes it the program folder.
+void InstallTestLanguage();
+
+// Records every message box and answers Ok; installed for its lifetime.
+class RecordingPrompt : public platform::Prompt {
+public:
+    RecordingPrompt();
+    ~RecordingPrompt() override;
+    std::vector<std::u16string> Texts();
+
+    platform::PromptAnswer Message(const std::u16string& text, const std::u16string& caption,
+                                   platform::PromptButtons buttons, platform::PromptIcon icon,
+                                   bool topMost) override;
+    std::optional<std::filesystem::path> OpenFile(const std::u16string&,
+                                                  const std::filesystem::path&,
+                                                  const std::u16string&) override;
+    std::optional<std::filesystem::path> SaveFile(const std::u16string&,
+                                                  const std::filesystem::path&,
+                                                  const std::u16string&) override;
+    std::optional<std::uint32_t> PickColour(std::uint32_t) override;
+
+private:
+    Prompt* previous_;
+    std::mutex lock_;
+    std::vector<std::u16string> texts_;
+};
+
+// The simulated keyboard behind the program's binding, bound once per test program. Event reports
+// and count changes go to the handlers a test sets.
+struct SimKeyboard {
+    static SimKeyboard& Instance();
+    device::CommandExchange& Exchange() { return *exchange; }
+    // Factory state with the macro space set to `macroUnits` × 128 bytes.
+    void Reset(std::uint8_t macroUnits);
+    std::vector<std::uint8_t> Area(int area);
+    void SetArea(int area, std::span<const std::uint8_t> bytes);
+
+    void SetHandlers(std::function<void(std::span<const std::uint8_t>)> onEvent,
+                     std::function<void(int)> onCount);
+
+    device::CommandExchange* exchange = nullptr;
+    std::mutex handlersLock;
+    std::function<void(std::span<const std::uint8_t>)> onEvent;
+    std::function<void(int)> onCount;
+};
+
+}  // namespace rx::testing
