@@ -1,0 +1,44 @@
+// A window's state picture as its image buttons copy faces from it: the picture drawn at its
+// natural size from (0, 0) onto a surface 100 pixels wider and higher than the window's client
+// area, cut beyond. A surface whose picture could not be loaded stays transparent, so the window's
+// background shows where its faces would be.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <filesystem>
+
+namespace rx::skin {
+
+inline constexpr int kSurfaceMargin = 100;
+
+class StateSurface {
+  public:
+    StateSurface() = default;
+    // Never fails: a missing or undecodable file leaves the surface without a picture.
+    static StateSurface Load(const std::filesystem::path& file, QSize clientSize);
+    static StateSurface FromImage(const QImage& picture, QSize clientSize);
+
+    bool HasPicture() const { return hasPicture_; }
+    const QImage& Image() const { return image_; }
+
+  private:
+    QImage image_;
+    bool hasPicture_ = false;
+};
+
+// The five surfaces an image button draws from, in this order.
+struct SurfaceTuple {
+    const StateSurface* normal = nullptr;
+    const StateSurface* hover = nullptr;
+    const StateSurface* pressed = nullptr;
+    const StateSurface* disabled = nullptr;
+    const StateSurface* selected = nullptr;
+
+    // The same surface in all five places.
+    static SurfaceTuple All(const StateSurface* surface) {
+        return {surface, surface, surface, surface, surface};
+    }
+};
+
+}  // namespace rx::skin

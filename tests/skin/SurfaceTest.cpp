@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QRegion>
+
+#include "skin/qt/MaskRegion.h"
+#include "skin/qt/SkinImage.h"
+#include "skin/qt/StateSurface.h"
+#include "tests/skin/SkinTestSupport.h"
+
+namespace rx::skin {
+namespace {
+
+class SurfaceTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { test::EnsureApplication(); }
+    test::SkinFolder skin_;
+};
+
+// Every pixel is inside the region exactly when it is not pure white.
+void ExpectRegionFollowsMask(const QRegion& region, const QImage& mask) {
+    for (int y = 0; y < mask.height(); ++y) {
+        for (int x = 0; x < mask.width(); ++x) {
+            const bool white = (mask.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+            ASSERT_EQ(region.contains(QPoint(x, y)), !white) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(SurfaceTest, MaskRegionLeavesOutPureWhiteOnly) {
+    QImage mask = test::Solid(20, 10, Qt::black);
+    mask.setPixel(0, 0, qRgb(255, 255, 255));
+    mask.setPixel(19, 9, qRgb(255, 255, 255));
+    mask.setPixel(5, 5, qRgb(255, 255, 254));  // near-white is inside
+    for (int x = 8; x < 12; ++x) {
+        mask.setPixel(x, 3, qRgb(255, 255, 255));
+    }
+    const QRegion region = RegionFromMask(mask);
+    ExpectRegionFollowsMask(region, mask);
+    EXPECT_FALSE(region.contains(QPoint(20, 5)));  // nothing beyond the mask's own size
+}
+
+TEST_F(SurfaceTest, MaskRegionMergesManyRunsCorrectly) {
+    // A checkerboard gives one run per dark pixel: 5000 runs, so several merges of 2000.
+    QImage mask = test::Solid(100, 100, Qt::white);
+    for (int y = 0; y < 100; ++y) {
+        for (int x = (y % 2); x < 100; x += 2) {
+            mask.setPixel(x, y, qRgb(10, 20, 30));
+        }
+    }
+    ExpectRegionFollowsMask(RegionFromMask(mask), mask);
+}
+
+TEST_F(SurfaceTest, AllWhiteOrNullMaskGivesEmptyRegion) {
+    EXPECT_TRUE(RegionFromMask(test::Solid(30, 30, Qt::white)).isEmpty());
+    EXPECT_TRUE(RegionFromMask(QImage()).isEmpty());
+}
+
+TEST_F(SurfaceTest, PictureIsDrawnAtNaturalSizeAndCutBeyondClientPlus100) {
+    const QSize client(50, 40);
+    QImage large = test::Solid(400, 300, Qt::red);
+    large.setPixel(149, 139, qRgb(0, 255, 0));
+    const StateSurface cut = StateSurface::FromImage(large, client);
+    EXPECT_TRUE(cut.HasPicture());
+    EXPECT_EQ(cut.Image().size(), QSize(150, 140));
+    EXPECT_EQ(cut.Image().pixel(149, 139), qRgb(0, 255, 0));
+
+    const StateSurface small = StateSurface::FromImage(test::Solid(20, 10, Qt::blue), client);
+    EXPECT_EQ(small.Image().size(), QSize(150, 140));
+    EXPECT_EQ(small.Image().pixel(19, 9), qRgb(0, 0, 255));
+    EXPECT_EQ(qAlpha(small.Image().pixel(20, 9)), 0);  // the rest stays unpainted
+}
+
+TEST_F(SurfaceTest, UnloadableStateImageLeavesSurfaceWithoutPicture) {
+    skin_.Write("broken.jpg", "not a picture");
+    for (const char* name : {"missing.jpg", "broken.jpg"}) {
+        const StateSurface surface = StateSurface::Load(skin_.File(name), QSize(10, 10));
+        EXPECT_FALSE(surface.HasPicture()) << name;
+        EXPECT_EQ(surface.Image().size(), QSize(110, 110)) << name;
+    }
+}
+
+TEST_F(SurfaceTest, LoadsJpegAndBmpFromTheSkinFolder) {
+    skin_.WriteImage("a.bmp", test::Solid(30, 20, QColor(10, 200, 30)));
+    skin_.WriteImage("a.jpg", test::Solid(30, 20, QColor(10, 200, 30)));
+    for (const char* name : {"a.bmp", "a.jpg"}) {
+        const std::optional<QImage> image = ReadSkinImage(skin_.File(name));
+        ASSERT_TRUE(image) << name;
+        EXPECT_EQ(image->size(), QSize(30, 20));
+        EXPECT_NEAR(qGreen(image->pixel(15, 10)), 200, 4) << name;
+    }
+}
+
+// Sets the width and height of the first start-of-frame segment of a JPEG.
+QByteArray WithJpegSize(QByteArray jpeg, quint16 width, quint16 height) {
+    const int sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    if (sof >= 0) {
+        jpeg[sof + 5] = char(height >> 8);
+        jpeg[sof + 6] = char(height & 0xFF);
+        jpeg[sof + 7] = char(width >> 8);
+        jpeg[sof + 8] = char(width & 0xFF);
+    }
+    return jpeg;
+}
+
+QByteArray Encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+TEST_F(SurfaceTest, BadPicturesNeverCrashAndStayWithinBounds) {
+    const QImage picture = test::Solid(64, 48, Qt::darkCyan);
+    const QByteArray jpeg = Encoded(picture, "JPG");
+    const QByteArray bmp = Encoded(picture, "BMP");
+    QByteArray hugeBmp = bmp;
+    // BITMAPINFOHEADER width and height at offsets 18 and 22.
+    const qint32 huge = 60000;
+    memcpy(hugeBmp.data() + 18, &huge, 4);
+    memcpy(hugeBmp.data() + 22, &huge, 4);
+
+    skin_.Write("truncated.jpg", jpeg.left(jpeg.size() / 2));
+    skin_.Write("huge.jpg", WithJpegSize(jpeg, 60000, 60000));
+    skin_.Write("truncated.bmp", bmp.left(bmp.size() / 2));
+    skin_.Write("huge.bmp", hugeBmp);
+    skin_.Write("header-only.bmp", bmp.left(20));
+    const QSize keep(200, 100);
+    for (const char* name :
+         {"truncated.jpg", "huge.jpg", "truncated.bmp", "huge.bmp", "header-only.bmp"}) {
+        const std::optional<QImage> image = ReadSkinImage(skin_.File(name), keep);
+        if (image) {
+            EXPECT_LE(image->width(), keep.width()) << name;
+            EXPECT_LE(image->height(), keep.height()) << name;
+        }
+        const StateSurface surface = StateSurface::Load(skin_.File(name), QSize(100, 0));
+        EXPECT_EQ(surface.Image().size(), keep) << name;
+    }
+    EXPECT_FALSE(ReadSkinImage(skin_.File("header-only.bmp")));
+}
+
+}  // namespace
+}  // namespace rx::skin
