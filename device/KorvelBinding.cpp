@@ -133,8 +133,10 @@ void KorvelBinding::Unload() {
     {
         std::lock_guard lock(registrationLock_);
         for (std::uint64_t* request : {&eventRequest_, &controlRequest_, &indicatorRequest_}) {
-            exports_->deleteRequest(*request);
-            *request = 0;
+            if (*request != 0) {
+                exports_->deleteRequest(*request);
+                *request = 0;
+            }
         }
     }
     exports_.reset();
