@@ -71,8 +71,9 @@ struct Led {
 struct ColourSet {
     std::u16string_view name;
     model::UserSetTools tools;
-    // The entry of one LED; LEDs without a place take the base colour.
-    std::function<UserKeyColour(const Led&)> paint;
+    // The own colour of an LED with a place, or nullopt for one that takes the base colour.
+    // LEDs without a place always take the base colour.
+    std::function<std::optional<Colour>(const Led&)> paint;
 };
 
 std::array<Led, model::kLedCount> Leds() {
@@ -130,113 +131,77 @@ bool IsOneOf(std::uint16_t keyId, std::initializer_list<std::uint16_t> keyIds) {
     return false;
 }
 
-UserKeyColour Own(Colour colour) {
-    return {colour, false};
-}
-UserKeyColour Base(const model::UserSetTools& tools) {
-    return {tools.baseColour, true};
+model::UserSetTools Tools(int tool, Colour base, Colour second) {
+    return {tool, base, second};
 }
 
 std::array<ColourSet, model::kUserSetCount> ColourSets() {
-    const model::UserSetTools wasd{model::kToolSecondColour, RgbColour(20, 40, 120),
-                                   RgbColour(255, 0, 0)};
-    const model::UserSetTools rainbow{model::kToolSecondColour, RgbColour(255, 255, 255),
-                                      RgbColour(255, 255, 255)};
-    const model::UserSetTools ocean{model::kToolBaseColour, RgbColour(0, 110, 160),
-                                    RgbColour(255, 255, 255)};
-    const model::UserSetTools numberRow{model::kToolSecondColour, RgbColour(90, 90, 110),
-                                        RgbColour(255, 180, 0)};
-    const model::UserSetTools sunset{model::kToolSecondColour, RgbColour(90, 0, 200),
-                                     RgbColour(255, 120, 0)};
-    const model::UserSetTools navigator{model::kToolSecondColour, RgbColour(30, 30, 60),
-                                        RgbColour(0, 220, 255)};
-    const model::UserSetTools forest{model::kToolSecondColour, RgbColour(10, 90, 20),
-                                     RgbColour(180, 255, 60)};
-    const model::UserSetTools iceFire{model::kToolSecondColour, RgbColour(60, 0, 90),
-                                      RgbColour(255, 40, 0)};
-    const model::UserSetTools homeRow{model::kToolSecondColour, RgbColour(255, 140, 20),
-                                      RgbColour(255, 255, 255)};
-    const model::UserSetTools neon{model::kToolSecondColour, RgbColour(40, 0, 60),
-                                   RgbColour(255, 0, 200)};
+    constexpr int kSecond = model::kToolSecondColour;
     return {{
-        {u"WASD Strike", wasd,
-         [wasd](const Led& led) {
+        {u"WASD Strike", Tools(kSecond, RgbColour(20, 40, 120), RgbColour(255, 0, 0)),
+         [](const Led& led) -> std::optional<Colour> {
              if (IsOneOf(led.keyId, {17, 30, 31, 32})) {  // W A S D
-                 return Own(RgbColour(255, 0, 0));
+                 return RgbColour(255, 0, 0);
              }
              // Q E R F, Tab, Caps Lock, Left Shift, Left Ctrl, Left Alt, Space, 1 to 4
              if (IsOneOf(led.keyId, {16, 18, 19, 33, 15, 58, 42, 29, 56, 57, 2, 3, 4, 5})) {
-                 return Own(RgbColour(255, 120, 0));
+                 return RgbColour(255, 120, 0);
              }
-             return Base(wasd);
+             return std::nullopt;
          }},
-        {u"Rainbow Columns", rainbow,
-         [rainbow](const Led& led) {
-             if (!led.place) {
-                 return Base(rainbow);
-             }
-             return Own(Hue(360.0 * led.place->column / kColumns));
+        {u"Rainbow Columns", Tools(kSecond, RgbColour(255, 255, 255), RgbColour(255, 255, 255)),
+         [](const Led& led) -> std::optional<Colour> {
+             return Hue(360.0 * led.place->column / kColumns);
          }},
-        {u"Calm Ocean", ocean, [ocean](const Led&) { return Base(ocean); }},
-        {u"Number Row Gold", numberRow,
-         [numberRow](const Led& led) {
-             if (led.place && led.place->row == 1) {
-                 return Own(RgbColour(255, 180, 0));
+        {u"Calm Ocean",
+         Tools(model::kToolBaseColour, RgbColour(0, 110, 160), RgbColour(255, 255, 255)),
+         [](const Led&) -> std::optional<Colour> { return std::nullopt; }},
+        {u"Number Row Gold", Tools(kSecond, RgbColour(90, 90, 110), RgbColour(255, 180, 0)),
+         [](const Led& led) -> std::optional<Colour> {
+             if (led.place->row == 1) {
+                 return RgbColour(255, 180, 0);
              }
-             return Base(numberRow);
+             return std::nullopt;
          }},
-        {u"Sunset Rows", sunset,
-         [sunset](const Led& led) {
-             if (!led.place) {
-                 return Base(sunset);
-             }
+        {u"Sunset Rows", Tools(kSecond, RgbColour(90, 0, 200), RgbColour(255, 120, 0)),
+         [](const Led& led) -> std::optional<Colour> {
              // Yellow on the number row through orange and red to purple at the bottom.
              const double hue = 50.0 - 80.0 * (led.place->row - 1) / (kLastRow - 1);
-             return Own(Hue(hue < 0 ? hue + 360.0 : hue));
+             return Hue(hue < 0 ? hue + 360.0 : hue);
          }},
-        {u"Navigator", navigator,
-         [navigator](const Led& led) {
+        {u"Navigator", Tools(kSecond, RgbColour(30, 30, 60), RgbColour(0, 220, 255)),
+         [](const Led& led) -> std::optional<Colour> {
              if (IsOneOf(led.keyId, {328, 331, 333, 336})) {  // the arrows
-                 return Own(RgbColour(255, 255, 255));
+                 return RgbColour(255, 255, 255);
              }
              if (IsOneOf(led.keyId, {69, 329, 337, 339})) {  // Pause, Page Up/Down, Delete
-                 return Own(RgbColour(0, 220, 255));
+                 return RgbColour(0, 220, 255);
              }
-             if (led.place && led.place->column >= 18) {  // the numeric keypad
-                 return Own(RgbColour(40, 255, 80));
+             if (led.place->column >= 18) {  // the numeric keypad
+                 return RgbColour(40, 255, 80);
              }
-             return Base(navigator);
+             return std::nullopt;
          }},
-        {u"Forest", forest,
-         [forest](const Led& led) {
-             if (!led.place) {
-                 return Base(forest);
-             }
+        {u"Forest", Tools(kSecond, RgbColour(10, 90, 20), RgbColour(180, 255, 60)),
+         [](const Led& led) -> std::optional<Colour> {
              const double hue = 90.0 + 50.0 * led.place->column / kColumns;
-             return Own(Hue(hue, led.place->row % 2 == 0 ? 0.55 : 0.9));
+             return Hue(hue, led.place->row % 2 == 0 ? 0.55 : 0.9);
          }},
-        {u"Ice and Fire", iceFire,
-         [iceFire](const Led& led) {
-             if (!led.place) {
-                 return Base(iceFire);
-             }
+        {u"Ice and Fire", Tools(kSecond, RgbColour(60, 0, 90), RgbColour(255, 40, 0)),
+         [](const Led& led) -> std::optional<Colour> {
              const double fromMiddle = std::fabs(led.place->column - 11.0) / 11.0;
-             return Own(led.place->column < 11 ? Hue(210.0, 0.4 + 0.6 * fromMiddle)
-                                               : Hue(10.0, 0.4 + 0.6 * fromMiddle));
+             return Hue(led.place->column < 11 ? 210.0 : 10.0, 0.4 + 0.6 * fromMiddle);
          }},
-        {u"Home Row Focus", homeRow,
-         [homeRow](const Led& led) {
+        {u"Home Row Focus", Tools(kSecond, RgbColour(255, 140, 20), RgbColour(255, 255, 255)),
+         [](const Led& led) -> std::optional<Colour> {
              if (IsOneOf(led.keyId, {30, 31, 32, 33, 36, 37, 38, 39})) {  // A S D F J K L ;
-                 return Own(RgbColour(255, 255, 255));
+                 return RgbColour(255, 255, 255);
              }
-             return Base(homeRow);
+             return std::nullopt;
          }},
-        {u"Neon Night", neon,
-         [neon](const Led& led) {
-             if (!led.place) {
-                 return Base(neon);
-             }
-             return Own(led.place->row % 2 == 0 ? RgbColour(255, 0, 200) : RgbColour(0, 255, 220));
+        {u"Neon Night", Tools(kSecond, RgbColour(40, 0, 60), RgbColour(255, 0, 200)),
+         [](const Led& led) -> std::optional<Colour> {
+             return led.place->row % 2 == 0 ? RgbColour(255, 0, 200) : RgbColour(0, 255, 220);
          }},
     }};
 }
@@ -273,7 +238,9 @@ std::u16string DefaultUserColourFileText() {
         Entry(text, model::kBaseColourKey, model::FormatColour(set.tools.baseColour));
         Entry(text, model::kSecondColourKey, model::FormatColour(set.tools.secondColour));
         for (const Led& led : leds) {
-            const UserKeyColour entry = led.place ? set.paint(led) : Base(set.tools);
+            const std::optional<Colour> own = led.place ? set.paint(led) : std::nullopt;
+            const UserKeyColour entry =
+                own ? UserKeyColour{*own, false} : UserKeyColour{set.tools.baseColour, true};
             Entry(text, model::LedKey(led.index), model::FormatKeyColour(entry));
         }
     }
