@@ -192,6 +192,18 @@ bool LightingModel::BaseFlag(int profile, int led) const {
            baseFlags_[static_cast<std::size_t>(profile)][static_cast<std::size_t>(led)];
 }
 
+void LightingModel::MarkBaseFlagsFromReferenceColours() {
+    for (int profile = 0; profile < device::kProfileCount; ++profile) {
+        const Colour reference = ColourAt(records_[profile], kReferenceColourOffset);
+        for (int led = 0; led < kLedCount; ++led) {
+            if (IsKeyLed(led)) {
+                baseFlags_[static_cast<std::size_t>(profile)][static_cast<std::size_t>(led)] =
+                    KeyColour(profile, led) == reference;
+            }
+        }
+    }
+}
+
 UserColourFile LightingModel::CurrentUserFile() const {
     return UserColourFile(files_.userColourPrefix, profile_);
 }

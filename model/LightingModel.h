@@ -82,6 +82,9 @@ class LightingModel {
     int WriteKeyColour(int profile, int led, Colour colour);
     // Whether the LED follows the base colour in the profile (from its user set or painting).
     bool BaseFlag(int profile, int led) const;
+    // On connection: in every profile, a key's LED follows the base colour when its colour in
+    // the table equals the reference colour of the profile's held record.
+    void MarkBaseFlagsFromReferenceColours();
 
     // User-colour mode, on Profile()'s user colour file.
     const std::array<std::u16string, kUserSetCount>& UserSetNames() const { return setNames_; }

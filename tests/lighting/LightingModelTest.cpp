@@ -7,6 +7,7 @@
 
 #include "model/LightingSettings.h"
 #include "model/LightingSwitch.h"
+#include "platform/AppPaths.h"
 #include "tests/lighting/FakeKeyboard.h"
 #include "tests/lighting/TempFolder.h"
 
@@ -180,6 +181,22 @@ TEST_F(LightingModelTest, ModeListTranslatesBetweenListIndexAndMode) {
     EXPECT_TRUE(model_.Modes().OffersUserColourMode());
 }
 
+TEST(LightingModeList, NamesComeFromSectionModeInListOrder) {
+    TempFolder folder;
+    const platform::AppPaths saved = platform::Paths();
+    platform::AppPaths paths = saved;
+    paths.programFolder = folder.Path();
+    platform::SetPaths(paths);
+    folder.Write("Lang0409.ini", "[MODE]\n1=Wave\n20=User colours\n6=Still\n");
+    std::array<std::uint8_t, device::kSettingsBlockSize> block{};
+    block[kSettingsModesOffset] = 20;
+    block[kSettingsModesOffset + 2] = 6;
+    block[kSettingsModesOffset + 3] = 9;
+    const auto names = LightingModeList::FromSettingsBlock(block).Names(0);
+    platform::SetPaths(saved);
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"User colours", u"Still", u"#Error"}));
+}
+
 TEST_F(LightingModelTest, FieldWriteIsBeginOneCommandSixEnd) {
     ASSERT_EQ(model_.WriteLightingField(2, kReportRateOffset, Bytes{3}), 1);
     ASSERT_EQ(keyboard_.CommandSequence(), (Bytes{1, 6, 2}));
@@ -325,6 +342,25 @@ TEST_F(LightingModelTest, PaintedKeysFollowTheBaseColourOnlyWithTheBaseTool) {
     EXPECT_EQ(tools.tool, kToolSecondColour);
     EXPECT_EQ(tools.baseColour, RgbColour(200, 100, 0));
     EXPECT_EQ(tools.secondColour, RgbColour(0, 255, 0));
+}
+
+TEST_F(LightingModelTest, BaseFlagsFollowTheReferenceColourOfEachProfile) {
+    UserColourFile file(UserFile(1));
+    file.SaveKeyColour(0, kLedOfA, RgbColour(5, 6, 7), false);
+    file.SaveKeyColour(0, kLedOfK, RgbColour(1, 1, 1), true);
+    const Bytes reference = {5, 6, 7};
+    std::copy(reference.begin(), reference.end(), RecordOf(1) + kReferenceColourOffset);
+    RecordOf(0)[kReferenceColourOffset] = 9;
+    OfferModes({20});
+    ASSERT_EQ(model_.LoadLighting(1, LightingModel::UserSets::kLoad), 1);
+
+    model_.MarkBaseFlagsFromReferenceColours();
+    EXPECT_TRUE(model_.BaseFlag(1, kLedOfA));
+    EXPECT_FALSE(model_.BaseFlag(1, kLedOfK));
+    // Profiles 0 and 2 hold black tables; only profile 2's reference colour is black.
+    EXPECT_FALSE(model_.BaseFlag(0, kLedOfA));
+    EXPECT_TRUE(model_.BaseFlag(2, kLedOfA));
+    EXPECT_FALSE(model_.BaseFlag(1, 42));  // an LED of no key has no flag
 }
 
 TEST_F(LightingModelTest, FailedPaintChangesNeitherTableNorFile) {
