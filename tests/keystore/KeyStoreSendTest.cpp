@@ -15,6 +15,7 @@
 #include "model/ProfileFile.h"
 #include "platform/StoreLocks.h"
 #include "tests/keystore/KeyStoreTestSupport.h"
+#include "tests/keystore/SimKeyboardSession.h"
 
 namespace rx::model {
 namespace {

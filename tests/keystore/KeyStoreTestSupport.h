@@ -1,17 +1,14 @@
 // Shared pieces of the key store, profile file and presence tests: a language file with the texts
-// the key store shows, a prompt that records every message, and the simulated keyboard bound
-// through the program's own start-up binding.
+// the key store shows, and a prompt that records every message.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <mutex>
-#include <span>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "device/CommandExchange.h"
 #include "platform/Prompt.h"
 
 namespace rx::testing {
@@ -48,25 +45,6 @@ private:
     Prompt* previous_;
     std::mutex lock_;
     std::vector<std::u16string> texts_;
-};
-
-// The simulated keyboard behind the program's binding, bound once per test program. Event reports
-// and count changes go to the handlers a test sets.
-struct SimKeyboard {
-    static SimKeyboard& Instance();
-    device::CommandExchange& Exchange() { return *exchange; }
-    // Factory state with the macro space set to `macroUnits` × 128 bytes.
-    void Reset(std::uint8_t macroUnits);
-    std::vector<std::uint8_t> Area(int area);
-    void SetArea(int area, std::span<const std::uint8_t> bytes);
-
-    void SetHandlers(std::function<void(std::span<const std::uint8_t>)> onEvent,
-                     std::function<void(int)> onCount);
-
-    device::CommandExchange* exchange = nullptr;
-    std::mutex handlersLock;
-    std::function<void(std::span<const std::uint8_t>)> onEvent;
-    std::function<void(int)> onCount;
 };
 
 }  // namespace rx::testing
