@@ -205,6 +205,8 @@ struct IniDocument::Impl {
         std::vector<Entry> entries;
     };
     std::vector<Section> sections;
+
+    const Section* Find(std::u16string_view name) const;
 };
 
 IniDocument::IniDocument() : impl_(std::make_unique<Impl>()) {}
@@ -236,24 +238,38 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
     return document;
 }
 
-std::optional<std::u16string> IniDocument::Value(std::u16string_view section,
-                                                 std::u16string_view key) const {
-    section = Trim(section);
-    key = Trim(key);
+const IniDocument::Impl::Section* IniDocument::Impl::Find(std::u16string_view name) const {
+    name = Trim(name);
     // The first section of that name is the only one searched, as the system's profile
     // functions do.
-    const auto found =
-        std::find_if(impl_->sections.begin(), impl_->sections.end(),
-                     [&](const Impl::Section& s) { return NamesMatch(s.name, section); });
-    if (found == impl_->sections.end()) {
+    const auto found = std::find_if(sections.begin(), sections.end(),
+                                    [&](const Section& s) { return NamesMatch(s.name, name); });
+    return found == sections.end() ? nullptr : &*found;
+}
+
+std::optional<std::u16string> IniDocument::Value(std::u16string_view section,
+                                                 std::u16string_view key) const {
+    const Impl::Section* found = impl_->Find(section);
+    if (found == nullptr) {
         return std::nullopt;
     }
+    key = Trim(key);
     for (const Impl::Entry& entry : found->entries) {
         if (NamesMatch(entry.key, key)) {
             return entry.value;
         }
     }
     return std::nullopt;
+}
+
+std::vector<std::u16string> IniDocument::Keys(std::u16string_view section) const {
+    std::vector<std::u16string> keys;
+    if (const Impl::Section* found = impl_->Find(section)) {
+        for (const Impl::Entry& entry : found->entries) {
+            keys.push_back(entry.key);
+        }
+    }
+    return keys;
 }
 
 std::u16string IniReadString(const std::filesystem::path& file, std::u16string_view section,

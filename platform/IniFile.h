@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rx::platform {
 
@@ -34,13 +35,15 @@ int IniWriteString(const std::filesystem::path& file, std::u16string_view sectio
 
 // A parsed file, for readers that look up many keys of one file (layout files).
 class IniDocument {
-public:
+  public:
     // An unreadable or missing file gives an empty document.
     static IniDocument Load(const std::filesystem::path& file);
     static IniDocument Parse(std::string_view bytes);
 
     // The value as stored (trimmed, one pair of quotes removed), uncut; nullopt when missing.
     std::optional<std::u16string> Value(std::u16string_view section, std::u16string_view key) const;
+    // The keys of the first section of that name, in file order (checks over a whole file).
+    std::vector<std::u16string> Keys(std::u16string_view section) const;
 
     struct Impl;
     IniDocument();
@@ -48,7 +51,7 @@ public:
     IniDocument& operator=(IniDocument&&) noexcept;
     ~IniDocument();
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 
