@@ -16,12 +16,8 @@ namespace {
 using namespace palette;
 
 QSize SizeOf(const SkinWindow& window, const QString& key) {
-    for (const SkinControl& control : window.controls) {
-        if (control.key == key) {
-            return control.rect.size();
-        }
-    }
-    return {};
+    const SkinControl* control = FindControl(window, key);
+    return control ? control->rect.size() : QSize();
 }
 
 // A picture on the panel's card colour, with a painter ready for smooth drawing.

@@ -324,6 +324,15 @@ QString KeyLegend(const QString& englishName) {
     return legend;
 }
 
+const SkinControl* FindControl(const SkinWindow& window, const QString& key) {
+    for (const SkinControl& control : window.controls) {
+        if (control.key == key) {
+            return &control;
+        }
+    }
+    return nullptr;
+}
+
 QRect LightingPanelCard() {
     return kLightingCard;
 }

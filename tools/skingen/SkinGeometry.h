@@ -109,6 +109,9 @@ struct ArrowSource {
 QRect LightingPanelCard();
 QRect KeyboardCase();
 
+// The control with layout key `key`, or null.
+const SkinControl* FindControl(const SkinWindow& window, const QString& key);
+
 SkinWindow MainWindow();
 SkinWindow CompositeWindow();
 SkinWindow ProfileWindow();

@@ -18,15 +18,6 @@ QRect FaceArea(const QRect& rect) {
     return rect.translated(-1, -1);
 }
 
-const SkinControl* Find(const SkinWindow& window, const QString& key) {
-    for (const SkinControl& control : window.controls) {
-        if (control.key == key) {
-            return &control;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 Face WindowPictures::FaceIn(const SkinControl& control, Picture picture) {
@@ -194,7 +185,7 @@ std::vector<OutputImage> WindowPictures::Composite(const SkinWindow& window) con
                   {"over", Picture::Over},
                   {"down", Picture::Down},
                   {"disable", Picture::Disable}};
-    const SkinControl* panel = Find(window, "CONTROL_MASK");
+    const SkinControl* panel = FindControl(window, "CONTROL_MASK");
 
     std::vector<OutputImage> out;
     for (const auto& set : sets) {
