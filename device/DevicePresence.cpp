@@ -124,16 +124,23 @@ void DevicePresence::OnEventReport(std::span<const std::uint8_t> report) {
     }
     const auto code = static_cast<std::uint16_t>(report[0] | (report[1] << 8));
     switch (code) {
-        case kEventGBankSwitch: SwitchGBank(); break;
-        case kEventLightingChanged: window_.StartTimer(kLightingChangedTimer, 0); break;
-        case kEventProfileChanged: window_.StartTimer(kProfileChangedTimer, 0); break;
+        case kEventGBankSwitch:
+            SwitchGBank();
+            break;
+        case kEventLightingChanged:
+            window_.StartTimer(kLightingChangedTimer, 0);
+            break;
+        case kEventProfileChanged:
+            window_.StartTimer(kProfileChangedTimer, 0);
+            break;
         case kEventSpecialStateOn:
             StartThread([this] { RunSpecialState(true); });
             break;
         case kEventSpecialStateOff:
             StartThread([this] { RunSpecialState(false); });
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -29,7 +29,7 @@ inline constexpr std::uint16_t kEventSpecialStateOn = 0x1811;
 
 // What arrival and removal update in the keyboard configuration model.
 class PresenceModel {
-public:
+  public:
     virtual ~PresenceModel() = default;
     virtual void SetDefaultMatrix(std::span<const std::uint8_t, kKeyMatrixSize> matrix) = 0;
     // The settings block read on arrival; it carries the keyboard's macro space.
@@ -40,7 +40,7 @@ public:
 };
 
 class DevicePresence {
-public:
+  public:
     // Sends the indicator report on the indicator channel; the result is not used.
     using IndicatorWriter = std::function<int(std::span<const std::uint8_t>)>;
 
@@ -76,7 +76,7 @@ public:
     // Waits until every thread started so far has ended.
     void WaitForThreads();
 
-private:
+  private:
     void RunArrival(int count);
     void SwitchGBank();
     void RunSpecialState(bool on);

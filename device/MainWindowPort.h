@@ -26,12 +26,11 @@ inline constexpr int kIconKeyboard = 141;
 inline constexpr int kIconSpecialState = 142;
 
 class MainWindowPort {
-public:
+  public:
     virtual ~MainWindowPort() = default;
     // Delivered to the window's thread; SendMessage waits until it is handled.
     virtual void SendMessage(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam) = 0;
-    virtual void PostMessage(std::uint32_t message, std::uint32_t wParam,
-                             std::uint32_t lParam) = 0;
+    virtual void PostMessage(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam) = 0;
     // Starts (or restarts) a timer of the window.
     virtual void StartTimer(int id, int periodMs) = 0;
     virtual void Hide() = 0;

@@ -60,9 +60,9 @@ void WriteImageHeaders(std::span<std::uint8_t, kImageSize> image, std::uint16_t 
     PutLe16(header, kHeaderSizeOffset, static_cast<std::uint16_t>(kHeaderSize));
     PutLe16(header, kHeaderProfilesOffset, kImageProfiles);
     PutLe16(header, kHeaderVersionOffset, kImageVersion);
-    PutLe32(header, kHeaderTotalOffset,
-            static_cast<std::uint32_t>(kImageSize + macroCount * kMacroRecordSize) +
-                stringAreaSize);
+    PutLe32(
+        header, kHeaderTotalOffset,
+        static_cast<std::uint32_t>(kImageSize + macroCount * kMacroRecordSize) + stringAreaSize);
     PutLe16(header, kHeaderEntryCountOffset, static_cast<std::uint16_t>(kEntryCount));
     PutLe16(header, kHeaderMacroCountOffset, macroCount);
     PutLe32(header, kHeaderStringAreaOffset, stringAreaSize);

@@ -77,8 +77,7 @@ inline std::uint16_t GKeyTag(int g) {
 }
 
 inline std::size_t EntryOffset(int page, int slot) {
-    return kEntriesOffset +
-           static_cast<std::size_t>(page * kEntriesPerPage + slot) * kKeyEntrySize;
+    return kEntriesOffset + static_cast<std::size_t>(page * kEntriesPerPage + slot) * kKeyEntrySize;
 }
 
 KeyEntry ReadKeyEntry(std::span<const std::uint8_t, kKeyEntrySize> bytes);

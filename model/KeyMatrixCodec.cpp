@@ -55,10 +55,14 @@ DeviceKeyCode UsageCode(std::uint8_t kind, std::uint16_t usage) {
 std::uint16_t MouseKeyId(DeviceKeyCode code) {
     if (code.b1 == kMouseButtons) {
         switch (code.b2) {
-            case 1: return kLeftButton;
-            case 2: return kRightButton;
-            case 4: return kMiddleButton;
-            default: return 0;
+            case 1:
+                return kLeftButton;
+            case 2:
+                return kRightButton;
+            case 4:
+                return kMiddleButton;
+            default:
+                return 0;
         }
     }
     if (code.b1 == kMouseWheel) {
@@ -79,12 +83,18 @@ DeviceKeyCode SingleKeyCode(std::uint16_t keyId) {
                 static_cast<std::uint8_t>(1u << (modifier - kModifierKeyIds.begin()))};
     }
     switch (keyId) {
-        case kLeftButton: return {kCodeMouse, kMouseButtons, 1};
-        case kRightButton: return {kCodeMouse, kMouseButtons, 2};
-        case kMiddleButton: return {kCodeMouse, kMouseButtons, 4};
-        case kWheelUp: return {kCodeMouse, kMouseWheel, kWheelUpStep};
-        case kWheelDown: return {kCodeMouse, kMouseWheel, kWheelDownStep};
-        default: break;
+        case kLeftButton:
+            return {kCodeMouse, kMouseButtons, 1};
+        case kRightButton:
+            return {kCodeMouse, kMouseButtons, 2};
+        case kMiddleButton:
+            return {kCodeMouse, kMouseButtons, 4};
+        case kWheelUp:
+            return {kCodeMouse, kMouseWheel, kWheelUpStep};
+        case kWheelDown:
+            return {kCodeMouse, kMouseWheel, kWheelDownStep};
+        default:
+            break;
     }
     const DeviceCodeClass device = DeviceCodeOfKeyId(keyId);
     const std::uint8_t code =
@@ -105,9 +115,9 @@ int SlotOfDefaultCode(DeviceKeyCode defaultCode) {
 }  // namespace
 
 const std::array<std::uint16_t, 18>& MultimediaUsages() {
-    static const std::array<std::uint16_t, 18> usages = {
-        0x183, 0xCD,  0xB7,  0xB6,  0xB5,  0xEA,  0xE9,  0xE2,  0x223,
-        0x227, 0x226, 0x224, 0x225, 0x22A, 0x221, 0x194, 0x192, 0x18A};
+    static const std::array<std::uint16_t, 18> usages = {0x183, 0xCD,  0xB7,  0xB6,  0xB5,  0xEA,
+                                                         0xE9,  0xE2,  0x223, 0x227, 0x226, 0x224,
+                                                         0x225, 0x22A, 0x221, 0x194, 0x192, 0x18A};
     return usages;
 }
 
@@ -135,19 +145,23 @@ std::uint16_t KeyIdOfModifierMask(std::uint8_t mask) {
 
 std::uint16_t KeyIdOfMatrixCode(DeviceKeyCode code) {
     switch (code.kind) {
-        case kCodeMouse: return MouseKeyId(code);
+        case kCodeMouse:
+            return MouseKeyId(code);
         case kCodeKey:
             return code.b1 == kKeyByCode ? KeyIdOfDeviceCode({kClassKeyboard, code.b2})
                                          : KeyIdOfModifierMask(code.b2);
-        case kCodeConsumer: return KeyIdOfDeviceCode({kClassConsumer, Usage(code)});
-        case kCodeSystem: return KeyIdOfDeviceCode({kClassSystem, Usage(code)});
+        case kCodeConsumer:
+            return KeyIdOfDeviceCode({kClassConsumer, Usage(code)});
+        case kCodeSystem:
+            return KeyIdOfDeviceCode({kClassSystem, Usage(code)});
         case kCodeGKey:
             // G keys beyond the eighteen the keyboard has name no slot.
             if (code.b1 == kGKeyMark && code.b2 >= 1 && code.b2 <= kGKeyCount) {
                 return static_cast<std::uint16_t>(kFirstGKeyId + code.b2);
             }
             return 0;
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -166,8 +180,10 @@ DeviceKeyCode ActionCodeOfKeyId(std::uint16_t keyId) {
                         static_cast<std::uint8_t>(1u << (code - kFirstModifierCode))};
             }
             return {kCodeKey, kKeyByCode, code};
-        case kClassSystem: return UsageCode(kCodeSystem, device.code);
-        default: return {};
+        case kClassSystem:
+            return UsageCode(kCodeSystem, device.code);
+        default:
+            return {};
     }
 }
 
@@ -175,13 +191,15 @@ DeviceKeyCode MatrixCodeOfEntry(const KeyEntry& entry, DeviceKeyCode defaultCode
                                 const MacroPositionLookup& macroPosition) {
     switch (entry.type) {
         case KeyActionType::Disabled:
-        case KeyActionType::TextBlock: return {};
+        case KeyActionType::TextBlock:
+            return {};
         case KeyActionType::SingleKey:
             return SingleKeyCode(static_cast<std::uint16_t>(entry.value));
         case KeyActionType::Macro:
             return {kCodeProgram, kPlayMacro,
                     macroPosition(static_cast<std::uint16_t>(entry.value))};
-        case KeyActionType::StopMacro: return {kCodeProgram, kStopMacro, 0};
+        case KeyActionType::StopMacro:
+            return {kCodeProgram, kStopMacro, 0};
         case KeyActionType::Multimedia:
             // An index past the usage list would name nothing the keyboard knows.
             if (entry.value < MultimediaUsages().size()) {
@@ -202,9 +220,9 @@ KeyMatrix BuildKeyMatrix(const KeyPage& page, std::span<const std::uint8_t, kMat
     for (int position = 0; position < kMatrixPositions; ++position) {
         const DeviceKeyCode defaultCode = MatrixCodeAt(defaults, position);
         const int slot = SlotOfDefaultCode(defaultCode);
-        SetMatrixCodeAt(matrix, position,
-                        slot == 0 ? defaultCode
-                                  : MatrixCodeOfEntry(page[slot], defaultCode, macroPosition));
+        SetMatrixCodeAt(
+            matrix, position,
+            slot == 0 ? defaultCode : MatrixCodeOfEntry(page[slot], defaultCode, macroPosition));
     }
     return matrix;
 }
@@ -255,7 +273,8 @@ KeyEntry DecodedEntry(DeviceKeyCode code, KeyEntry entry) {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
     return entry;
 }

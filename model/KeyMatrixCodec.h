@@ -41,8 +41,7 @@ inline constexpr std::uint8_t kCodeGKey = 6;
 const std::array<std::uint16_t, 18>& MultimediaUsages();
 
 DeviceKeyCode MatrixCodeAt(std::span<const std::uint8_t, kMatrixSize> matrix, int position);
-void SetMatrixCodeAt(std::span<std::uint8_t, kMatrixSize> matrix, int position,
-                     DeviceKeyCode code);
+void SetMatrixCodeAt(std::span<std::uint8_t, kMatrixSize> matrix, int position, DeviceKeyCode code);
 
 std::uint16_t KeyIdOfMatrixCode(DeviceKeyCode code);
 // The key id of the lowest modifier bit set in `mask`, 0 for no bit.

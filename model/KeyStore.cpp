@@ -33,7 +33,9 @@ std::u16string TextAt(std::span<const std::uint8_t> area, std::size_t offset) {
 
 }  // namespace
 
-KeyStore::KeyStore() { Clear(); }
+KeyStore::KeyStore() {
+    Clear();
+}
 
 void KeyStore::Clear() {
     image_.assign(kImageSize, 0);
@@ -87,7 +89,9 @@ std::uint8_t KeyStore::MacroPosition(std::uint16_t id) const {
     return 0;
 }
 
-const std::optional<std::u16string>& KeyStore::Text(int index) const { return texts_[index]; }
+const std::optional<std::u16string>& KeyStore::Text(int index) const {
+    return texts_[index];
+}
 
 void KeyStore::SetText(int index, std::optional<std::u16string> text) {
     if (text) {
@@ -171,7 +175,9 @@ int KeyStore::Deserialise(std::span<const std::uint8_t> bytes) {
     return 1;
 }
 
-std::vector<std::uint8_t> EmptySerialisedKeyStore() { return KeyStore().Serialise(); }
+std::vector<std::uint8_t> EmptySerialisedKeyStore() {
+    return KeyStore().Serialise();
+}
 
 KeyStore& ProcessKeyStore() {
     static KeyStore store;

@@ -19,7 +19,7 @@
 namespace rx::model {
 
 class KeyStore {
-public:
+  public:
     // An empty store: headers, all entries zero but the G-key tags of page 0, no macros, no texts.
     KeyStore();
     void Clear();
@@ -56,7 +56,7 @@ public:
     // than its headers declare or holds more than 100 macros.
     int Deserialise(std::span<const std::uint8_t> bytes);
 
-private:
+  private:
     std::vector<std::uint8_t> image_;
     std::vector<MacroRecord> macros_;
     std::vector<std::optional<std::u16string>> texts_;

@@ -24,8 +24,8 @@ KeyStore& SendCopy() {
 
 void ShowTopMost(std::u16string_view textKey) {
     platform::CurrentPrompt().Message(skin::LoadText(textKey, skin::GetLanguageIndex()), u"",
-                                      platform::PromptButtons::Ok,
-                                      platform::PromptIcon::Warning, true);
+                                      platform::PromptButtons::Ok, platform::PromptIcon::Warning,
+                                      true);
 }
 
 struct Encoded {
@@ -76,9 +76,13 @@ int SendKeyStore(KeyStore& store, SendScope scope, KeyboardState& keyboard,
                  device::CommandExchange& exchange) {
     Encoded encoded;
     switch (Encode(store, scope, keyboard, exchange, encoded)) {
-        case EncodeResult::MacrosTooLong: ShowTopMost(u"EXTRA_MACRO_TOO_LONG"); return 0;
-        case EncodeResult::NoProfile: return 0;
-        case EncodeResult::Ok: break;
+        case EncodeResult::MacrosTooLong:
+            ShowTopMost(u"EXTRA_MACRO_TOO_LONG");
+            return 0;
+        case EncodeResult::NoProfile:
+            return 0;
+        case EncodeResult::Ok:
+            break;
     }
     // Begin, block and end are sent whatever their results; the matrices decide the outcome.
     device::BeginConfigWrite(exchange);

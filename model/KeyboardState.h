@@ -18,7 +18,7 @@ inline constexpr int kProfileUnset = -1;
 inline constexpr int kMacroSpaceUnit = 128;  // settings byte 11 counts units of this many bytes
 
 class KeyboardState : public device::PresenceModel {
-public:
+  public:
     // The default matrix; all zero until a keyboard's was read, which leaves every key position
     // as the keyboard has it.
     KeyMatrix DefaultMatrix() const;
@@ -37,7 +37,7 @@ public:
     // write.
     int SelectProfile(device::CommandExchange& exchange, int profile);
 
-private:
+  private:
     mutable std::mutex matrixLock_;
     KeyMatrix defaultMatrix_{};
     std::atomic<int> macroSpace_{0};

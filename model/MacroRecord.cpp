@@ -34,13 +34,21 @@ void MacroRecord::SetName(std::u16string_view name) {
     }
 }
 
-std::uint8_t MacroRecord::Cycles() const { return bytes_[kMacroCyclesOffset]; }
+std::uint8_t MacroRecord::Cycles() const {
+    return bytes_[kMacroCyclesOffset];
+}
 
-void MacroRecord::SetCycles(std::uint8_t cycles) { bytes_[kMacroCyclesOffset] = cycles; }
+void MacroRecord::SetCycles(std::uint8_t cycles) {
+    bytes_[kMacroCyclesOffset] = cycles;
+}
 
-std::uint16_t MacroRecord::Id() const { return GetLe16(bytes_, kMacroIdOffset); }
+std::uint16_t MacroRecord::Id() const {
+    return GetLe16(bytes_, kMacroIdOffset);
+}
 
-void MacroRecord::SetId(std::uint16_t id) { PutLe16(bytes_, kMacroIdOffset, id); }
+void MacroRecord::SetId(std::uint16_t id) {
+    PutLe16(bytes_, kMacroIdOffset, id);
+}
 
 std::uint16_t MacroRecord::StoredActionCount() const {
     return GetLe16(bytes_, kMacroActionCountOffset);

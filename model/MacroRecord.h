@@ -41,7 +41,7 @@ struct MacroAction {
 };
 
 class MacroRecord {
-public:
+  public:
     MacroRecord();  // all bytes zero
     // A record from its stored bytes; `bytes` must hold kMacroRecordSize bytes.
     static MacroRecord FromBytes(std::span<const std::uint8_t, kMacroRecordSize> bytes);
@@ -64,7 +64,7 @@ public:
 
     friend bool operator==(const MacroRecord&, const MacroRecord&) = default;
 
-private:
+  private:
     std::array<std::uint8_t, kMacroRecordSize> bytes_{};
 };
 

@@ -50,14 +50,13 @@ int SaveWorkingCopy(KeyStore& store, const std::filesystem::path& perUserFolder)
     return WriteProfileFile(file, store);
 }
 
-int ReloadFromKeyboard(KeyStore& store, KeyboardState& keyboard,
-                       device::CommandExchange& exchange,
+int ReloadFromKeyboard(KeyStore& store, KeyboardState& keyboard, device::CommandExchange& exchange,
                        const std::filesystem::path& perUserFolder,
                        const std::filesystem::path& defaultColourPrefix) {
     EnsurePerUserFolder(perUserFolder, defaultColourPrefix);
     const auto file = WorkingCopyPath(perUserFolder);
-    const bool read = keyboard.CurrentProfile(exchange) >= 0 &&
-                      ReadKeyboardToFile(file, keyboard, exchange) == 1;
+    const bool read =
+        keyboard.CurrentProfile(exchange) >= 0 && ReadKeyboardToFile(file, keyboard, exchange) == 1;
     std::lock_guard lock(platform::KeyStoreLock());
     if (read && LoadKeyStore(file, store) == 1) {
         return 1;

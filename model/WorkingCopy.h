@@ -26,8 +26,7 @@ int SaveWorkingCopy(KeyStore& store, const std::filesystem::path& perUserFolder)
 // Fills the working copy from the keyboard and loads it into `store`; when the keyboard cannot be
 // read, `store` becomes the empty store. Takes the key store lock. 1 when loaded from the
 // keyboard, 0 when emptied.
-int ReloadFromKeyboard(KeyStore& store, KeyboardState& keyboard,
-                       device::CommandExchange& exchange,
+int ReloadFromKeyboard(KeyStore& store, KeyboardState& keyboard, device::CommandExchange& exchange,
                        const std::filesystem::path& perUserFolder,
                        const std::filesystem::path& defaultColourPrefix);
 

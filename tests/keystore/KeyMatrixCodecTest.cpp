@@ -14,13 +14,13 @@ struct CodeCase {
 
 TEST(KeyIdOfMatrixCode, NamesTheKeyOfEveryKindOfCode) {
     const CodeCase cases[] = {
-        {{0, 0, 0}, 0},        {{1, 1, 1}, 369},       {{1, 1, 2}, 370},    {{1, 1, 4}, 371},
-        {{1, 5, 1}, 353},      {{1, 5, 0xFF}, 354},    {{1, 1, 3}, 0},      {{1, 2, 1}, 0},
-        {{2, 1, 0x01}, 29},    {{2, 1, 0x06}, 42},     {{2, 1, 0x80}, 348}, {{2, 1, 0}, 0},
-        {{2, 3, 0x10}, 285},   {{2, 2, 0x04}, 30},     {{2, 2, 0xE5}, 54},  {{2, 2, 0x48}, 69},
-        {{3, 0xE9, 0x00}, 304}, {{3, 0x34, 0x12}, 0},  {{4, 0x81, 0}, 350}, {{4, 0x80, 0}, 0},
-        {{5, 1, 3}, 0},        {{6, 0xA2, 1}, 512},    {{6, 0xA2, 18}, 529}, {{6, 0xA2, 19}, 0},
-        {{6, 0xA2, 0}, 0},     {{6, 0xA1, 1}, 0},      {{7, 2, 4}, 0},      {{0xFF, 2, 4}, 0},
+        {{0, 0, 0}, 0},         {{1, 1, 1}, 369},     {{1, 1, 2}, 370},     {{1, 1, 4}, 371},
+        {{1, 5, 1}, 353},       {{1, 5, 0xFF}, 354},  {{1, 1, 3}, 0},       {{1, 2, 1}, 0},
+        {{2, 1, 0x01}, 29},     {{2, 1, 0x06}, 42},   {{2, 1, 0x80}, 348},  {{2, 1, 0}, 0},
+        {{2, 3, 0x10}, 285},    {{2, 2, 0x04}, 30},   {{2, 2, 0xE5}, 54},   {{2, 2, 0x48}, 69},
+        {{3, 0xE9, 0x00}, 304}, {{3, 0x34, 0x12}, 0}, {{4, 0x81, 0}, 350},  {{4, 0x80, 0}, 0},
+        {{5, 1, 3}, 0},         {{6, 0xA2, 1}, 512},  {{6, 0xA2, 18}, 529}, {{6, 0xA2, 19}, 0},
+        {{6, 0xA2, 0}, 0},      {{6, 0xA1, 1}, 0},    {{7, 2, 4}, 0},       {{0xFF, 2, 4}, 0},
     };
     for (const CodeCase& c : cases) {
         EXPECT_EQ(KeyIdOfMatrixCode(c.code), c.keyId)
@@ -77,11 +77,11 @@ TEST(MatrixCodeOfEntry, EncodesEachActionType) {
 // A default matrix with A, B, Left Ctrl, G1, a position naming no key, and zeros after.
 KeyMatrix SmallDefaults() {
     KeyMatrix defaults{};
-    SetMatrixCodeAt(defaults, 0, {2, 2, 0x04});   // A, slot 30
-    SetMatrixCodeAt(defaults, 1, {2, 2, 0x05});   // B, slot 48
-    SetMatrixCodeAt(defaults, 2, {2, 1, 0x01});   // Left Ctrl, slot 29
-    SetMatrixCodeAt(defaults, 3, {6, 0xA2, 1});   // G1, slot 256
-    SetMatrixCodeAt(defaults, 4, {0x0E, 1, 2});   // names no key
+    SetMatrixCodeAt(defaults, 0, {2, 2, 0x04});  // A, slot 30
+    SetMatrixCodeAt(defaults, 1, {2, 2, 0x05});  // B, slot 48
+    SetMatrixCodeAt(defaults, 2, {2, 1, 0x01});  // Left Ctrl, slot 29
+    SetMatrixCodeAt(defaults, 3, {6, 0xA2, 1});  // G1, slot 256
+    SetMatrixCodeAt(defaults, 4, {0x0E, 1, 2});  // names no key
     return defaults;
 }
 
@@ -105,7 +105,7 @@ TEST(KeyMatrix, BuildsFromTheDefaultMatrixAndReadsBack) {
 
     const KeyPage read = DecodeKeyMatrix(matrix, defaults);
     EXPECT_EQ(read[30], Entry(KeyActionType::SingleKey, 48));
-    EXPECT_EQ(read[48].type, KeyActionType::Default);  // the program path does not come back
+    EXPECT_EQ(read[48].type, KeyActionType::Default);     // the program path does not come back
     EXPECT_EQ(read[29], Entry(KeyActionType::Macro, 4));  // position + 1
     EXPECT_EQ(read[256].type, KeyActionType::Multimedia);
     EXPECT_EQ(read[256].value, 2u);
@@ -124,8 +124,8 @@ TEST(KeyMatrix, AKeyAssignedItsOwnDefaultReadsBackAsDefault) {
 
 TEST(KeyMatrix, CodesThatNameNothingDecodeAsDisabled) {
     const KeyMatrix defaults = SmallDefaults();
-    const DeviceKeyCode unknown[] = {{1, 1, 3}, {2, 2, 0xFF}, {2, 7, 1}, {3, 0x34, 0x12},
-                                     {4, 0x81, 0}, {5, 9, 9},  {6, 0xA2, 2}, {0xFF, 0xFF, 0xFF}};
+    const DeviceKeyCode unknown[] = {{1, 1, 3},    {2, 2, 0xFF}, {2, 7, 1},    {3, 0x34, 0x12},
+                                     {4, 0x81, 0}, {5, 9, 9},    {6, 0xA2, 2}, {0xFF, 0xFF, 0xFF}};
     for (const DeviceKeyCode& code : unknown) {
         KeyMatrix matrix = defaults;
         SetMatrixCodeAt(matrix, 0, code);
@@ -138,9 +138,9 @@ TEST(KeyMatrix, CodesThatNameNothingDecodeAsDisabled) {
 
 TEST(ActionCodeOfKeyId, FollowsTheDeviceCodeClass) {
     const CodeCase cases[] = {
-        {{2, 2, 0x04}, 30},  {{2, 1, 0x02}, 42}, {{2, 1, 0x80}, 348}, {{1, 1, 1}, 369},
-        {{1, 5, 0xFF}, 354}, {{4, 0x81, 0}, 350}, {{2, 2, 0xC0}, 304}, {{0, 0, 0}, 366},
-        {{0, 0, 0}, 0},
+        {{2, 2, 0x04}, 30},  {{2, 1, 0x02}, 42},  {{2, 1, 0x80}, 348},
+        {{1, 1, 1}, 369},    {{1, 5, 0xFF}, 354}, {{4, 0x81, 0}, 350},
+        {{2, 2, 0xC0}, 304}, {{0, 0, 0}, 366},    {{0, 0, 0}, 0},
     };
     for (const CodeCase& c : cases) {
         EXPECT_EQ(ActionCodeOfKeyId(c.keyId), c.code) << c.keyId;

@@ -45,7 +45,7 @@ MacroRecord Macro(std::uint16_t id, std::u16string_view name, int actions) {
 }
 
 class KeyStoreSend : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         rx::testing::InstallTestLanguage();
         sim_.Reset(4);
@@ -127,8 +127,9 @@ TEST_F(KeyStoreSend, AllProfilesWritesEveryMatrixAndTheBlockBetweenBeginAndEnd) 
         int position;
         DeviceKeyCode code;
     } changed[] = {
-        {0, 0, {2, 2, 0x05}},  {0, kLeftCtrlPosition, {2, 2, 0xC0}}, {1, 0, {5, 1, 1}},
-        {1, 1, {3, 0xE2, 0}},  {2, 1, {0, 0, 0}},                    {2, g1, {5, 2, 0}},
+        {0, 0, {2, 2, 0x05}}, {0, kLeftCtrlPosition, {2, 2, 0xC0}},
+        {1, 0, {5, 1, 1}},    {1, 1, {3, 0xE2, 0}},
+        {2, 1, {0, 0, 0}},    {2, g1, {5, 2, 0}},
         {2, 0, {5, 5, 4}},
     };
     for (int profile = 0; profile < 3; ++profile) {

@@ -100,12 +100,14 @@ TEST(KeyStore, DeserialiseKeepsEveryAccessInsideTheBytes) {
     } refused[] = {
         {"shorter than the image", Bytes(bytes.begin(), bytes.begin() + 32831)},
         {"one string byte short", Bytes(bytes.begin(), bytes.end() - 1)},
-        {"macro count 101", [&] {
+        {"macro count 101",
+         [&] {
              Bytes b = bytes;
              PutLe16(b, 14, 101);
              return b;
          }()},
-        {"string area past the end", [&] {
+        {"string area past the end",
+         [&] {
              Bytes b = bytes;
              PutLe32(b, 16, 0xFFFFFFFF);
              return b;

@@ -10,8 +10,8 @@
 namespace rx::testing {
 
 void InstallTestLanguage() {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("rx-keystore-lang-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("rx-keystore-lang-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "Lang0409.ini", std::ios::binary)
         << "[TEXT]\n"
@@ -26,7 +26,9 @@ void InstallTestLanguage() {
 
 RecordingPrompt::RecordingPrompt() : previous_(platform::SetPrompt(this)) {}
 
-RecordingPrompt::~RecordingPrompt() { platform::SetPrompt(previous_); }
+RecordingPrompt::~RecordingPrompt() {
+    platform::SetPrompt(previous_);
+}
 
 std::vector<std::u16string> RecordingPrompt::Texts() {
     std::lock_guard lock(lock_);
@@ -53,6 +55,8 @@ std::optional<std::filesystem::path> RecordingPrompt::SaveFile(const std::u16str
     return std::nullopt;
 }
 
-std::optional<std::uint32_t> RecordingPrompt::PickColour(std::uint32_t) { return std::nullopt; }
+std::optional<std::uint32_t> RecordingPrompt::PickColour(std::uint32_t) {
+    return std::nullopt;
+}
 
 }  // namespace rx::testing

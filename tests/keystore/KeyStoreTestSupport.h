@@ -25,7 +25,7 @@ void InstallTestLanguage();
 
 // Records every message box and answers Ok; installed for its lifetime.
 class RecordingPrompt : public platform::Prompt {
-public:
+  public:
     RecordingPrompt();
     ~RecordingPrompt() override;
     std::vector<std::u16string> Texts();
@@ -41,7 +41,7 @@ public:
                                                   const std::u16string&) override;
     std::optional<std::uint32_t> PickColour(std::uint32_t) override;
 
-private:
+  private:
     Prompt* previous_;
     std::mutex lock_;
     std::vector<std::u16string> texts_;

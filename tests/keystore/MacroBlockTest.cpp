@@ -29,12 +29,11 @@ TEST(MacroBlock, TwoActionMacroWithAndWithoutItsName) {
     EXPECT_EQ(MacroBlockSize(macros, true), 34u);
     EXPECT_EQ(MacroBlockSize(macros, false), 30u);
     EXPECT_EQ(BuildMacroBlock(macros, true),
-              (Bytes{0xAA, 0x55, 34,   0,    1,    0,    1, 0, 0, 0, 0, 0,
-                     0,    0,    0,    0,    18,   0,    2, 0, 3, 2, 0x0C, 0xA0,
-                     2,    4,    0x00, 0x20, 2,    4,    'A', 0, 'b', 0}));
+              (Bytes{0xAA, 0x55, 34, 0, 1, 0,    1,    0, 0, 0,    0,    0, 0, 0,   0, 0,   18,
+                     0,    2,    0,  3, 2, 0x0C, 0xA0, 2, 4, 0x00, 0x20, 2, 4, 'A', 0, 'b', 0}));
     EXPECT_EQ(BuildMacroBlock(macros, false),
-              (Bytes{0xAA, 0x55, 30, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 18, 0, 2, 0, 3, 0,
-                     0x0C, 0xA0, 2, 4, 0x00, 0x20, 2, 4}));
+              (Bytes{0xAA, 0x55, 30, 0, 1, 0, 0, 0,    0,    0, 0, 0,    0,    0, 0,
+                     0,    18,   0,  2, 0, 3, 0, 0x0C, 0xA0, 2, 4, 0x00, 0x20, 2, 4}));
 }
 
 TEST(MacroBlock, DelayDropsTheBitsAboveTwelve) {
@@ -83,16 +82,20 @@ TEST(MacroBlock, NonsenseBlocksDecodeWithinTheirBytes) {
     std::vector<Case> cases = {
         {"shorter than its header", {0xAA, 0x55, 16, 0}, 0},
         {"count past the offset table", header, 0},
-        {"offset past the end", [&] {
+        {"offset past the end",
+         [&] {
              Bytes b = header;
              b.insert(b.end(), {0xF0, 0xFF});
              return b;
-         }(), 0},
-        {"action count and name past the end", [&] {
+         }(),
+         0},
+        {"action count and name past the end",
+         [&] {
              Bytes b = header;
              b.insert(b.end(), {18, 0, 0xFF, 0xFF, 1, 0xFF, 0x0C, 0xA0, 2, 4, 'x'});
              return b;
-         }(), 1},
+         }(),
+         1},
     };
     for (const Case& c : cases) {
         const auto macros = DecodeMacroBlock(c.block, u"M");

@@ -20,7 +20,7 @@ using rx::testing::SimKeyboard;
 using Calls = std::vector<std::string>;
 
 class RecordingWindow : public MainWindowPort {
-public:
+  public:
     void SendMessage(std::uint32_t message, std::uint32_t wParam, std::uint32_t) override {
         Record("send " + Hex(message) + " " + Hex(wParam));
     }
@@ -40,7 +40,7 @@ public:
         return std::exchange(calls_, {});
     }
 
-private:
+  private:
     static std::string Hex(std::uint32_t value) {
         char text[16];
         std::snprintf(text, sizeof text, "%X", value);
@@ -55,15 +55,14 @@ private:
 };
 
 class Presence : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         rx::testing::InstallTestLanguage();
         sim_.Reset(4);
         korvel_sim_clear_indicator_log();
-        sim_.SetHandlers([this](std::span<const std::uint8_t> report) {
-            presence_.OnEventReport(report);
-        },
-                         [this](int count) { presence_.OnCountChanged(count); });
+        sim_.SetHandlers(
+            [this](std::span<const std::uint8_t> report) { presence_.OnEventReport(report); },
+            [this](int count) { presence_.OnCountChanged(count); });
     }
     void TearDown() override {
         sim_.SetHandlers(nullptr, nullptr);
@@ -149,8 +148,7 @@ TEST_F(Presence, GBankSwitchFlipsTheBankAndSendsTheIndicator) {
     korvel_sim_emit_event(kEventGBankSwitch);
     Settle();
     EXPECT_EQ(presence_.GBank(), 0);
-    EXPECT_EQ(IndicatorReports(),
-              (std::vector<std::vector<std::uint8_t>>{{5, 3}, {5, 2}}));
+    EXPECT_EQ(IndicatorReports(), (std::vector<std::vector<std::uint8_t>>{{5, 3}, {5, 2}}));
     EXPECT_EQ(window_.Take(), (Calls{"post 5045 4C4544", "bank 1", "post 5045 4C4544", "bank 0"}));
 }
 
@@ -164,9 +162,16 @@ TEST_F(Presence, EventCodesRequestTimersAndTheSpecialStateIcon) {
         Calls calls;
     };
     const Case cases[] = {
-        {kEventLightingChanged, {"timer 1051 0"}}, {kEventProfileChanged, {"timer 1053 0"}},
-        {kEventSpecialStateOn, {"icon 142"}},      {kEventSpecialStateOff, {"icon 141"}},
-        {0x1801, {}}, {0x1802, {}}, {0x1803, {}}, {0x1804, {}}, {0x0000, {}}, {0xFFFF, {}},
+        {kEventLightingChanged, {"timer 1051 0"}},
+        {kEventProfileChanged, {"timer 1053 0"}},
+        {kEventSpecialStateOn, {"icon 142"}},
+        {kEventSpecialStateOff, {"icon 141"}},
+        {0x1801, {}},
+        {0x1802, {}},
+        {0x1803, {}},
+        {0x1804, {}},
+        {0x0000, {}},
+        {0xFFFF, {}},
     };
     for (const Case& c : cases) {
         korvel_sim_emit_event(c.code);

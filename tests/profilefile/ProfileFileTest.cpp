@@ -26,10 +26,13 @@ Bytes ReadAll(const std::filesystem::path& file) {
 
 void WriteAll(const std::filesystem::path& file, const Bytes& bytes) {
     std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
-void FixChecksum(Bytes& bytes) { bytes[31] = ImageHeaderChecksum(bytes); }
+void FixChecksum(Bytes& bytes) {
+    bytes[31] = ImageHeaderChecksum(bytes);
+}
 
 KeyStore SampleStore(int macros, char16_t textMark) {
     KeyStore store;
@@ -52,7 +55,7 @@ KeyStore SampleStore(int macros, char16_t textMark) {
 }
 
 class ProfileFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { rx::testing::InstallTestLanguage(); }
     std::u16string FormatError(const std::filesystem::path& file) {
         return rx::testing::kFormatErrorText + file.u16string();
@@ -119,19 +122,25 @@ TEST_F(ProfileFile, CheckRefusesInconsistentFilesWithTheFormatMessage) {
              FixChecksum(b);
          },
          0},
-        {"signature", [](Bytes& b) {
+        {"signature",
+         [](Bytes& b) {
              b[0] = 'G';
              FixChecksum(b);
-         }, 0},
-        {"entry count", [](Bytes& b) {
+         },
+         0},
+        {"entry count",
+         [](Bytes& b) {
              PutLe16(b, 12, 2047);
              FixChecksum(b);
-         }, 0},
-        {"total not the sum of its parts", [](Bytes& b) {
+         },
+         0},
+        {"total not the sum of its parts",
+         [](Bytes& b) {
              PutLe32(b, 8, GetLe32(b, 8) + 2);
              b.resize(b.size() + 2);
              FixChecksum(b);
-         }, 0},
+         },
+         0},
         {"truncated", [](Bytes& b) { b.pop_back(); }, 0},
         {"oversized", [](Bytes& b) { b.push_back(0); }, 0},
     };

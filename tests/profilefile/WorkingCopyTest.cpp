@@ -18,7 +18,7 @@ namespace {
 using rx::testing::SimKeyboard;
 
 class WorkingCopy : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         rx::testing::InstallTestLanguage();
         sim_.Reset(4);
@@ -27,9 +27,9 @@ protected:
         // Profile 1: A sends B.
         const std::uint8_t b[] = {2, 2, 0x05};
         korvel_sim_write_area(KORVEL_SIM_AREA_KEY_MATRICES, kMatrixSize, b, 3);
-        colourPrefix_ = folder_.Write("UserDengColor_3.userd", "[PRESENTMODE]\nmode=4\n")
-                            .parent_path() /
-                        "UserDengColor_";
+        colourPrefix_ =
+            folder_.Write("UserDengColor_3.userd", "[PRESENTMODE]\nmode=4\n").parent_path() /
+            "UserDengColor_";
     }
     void TearDown() override { korvel_sim_set_plugged(1); }
     int Reload() {
@@ -55,8 +55,8 @@ TEST_F(WorkingCopy, ReloadFillsTheWorkingCopyAndTheStore) {
     EXPECT_EQ(store_.Entry(1, 30).value, 48u);
     EXPECT_EQ(CheckProfileFile(WorkingCopyPath(userFolder_)), 1);
     for (int n = 0; n < 3; ++n) {
-        EXPECT_TRUE(std::filesystem::exists(userFolder_ / ("UserDengColor_" + std::to_string(n) +
-                                                           ".userd")));
+        EXPECT_TRUE(std::filesystem::exists(userFolder_ /
+                                            ("UserDengColor_" + std::to_string(n) + ".userd")));
     }
 
     KeyEntry disabled;
