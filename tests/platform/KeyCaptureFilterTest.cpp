@@ -1,0 +1,100 @@
+#include "platform/qt/KeyCaptureFilter.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QTest>
+#include <vector>
+
+namespace rx::platform {
+namespace {
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "key_capture_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+class KeyCapture : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { App(); }
+
+    void SetUp() override {
+        edit_.show();
+        edit_.activateWindow();
+        edit_.setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&edit_));
+    }
+
+    // A key event as X11 delivers it: the native scan code is the evdev code plus 8.
+    void Send(QEvent::Type type, std::uint32_t evdev, Qt::Key key, const QString& text,
+              bool autoRepeat = false, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(type, key, modifiers, evdev + 8, 0, 0, text, autoRepeat);
+        QApplication::sendEvent(&edit_, &event);
+    }
+
+    QLineEdit edit_;
+    KeyCaptureFilter filter_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> messages_;
+    KeyCaptureFilter::KeyMessageHandler record_ = [this](std::uint32_t vk, std::uint32_t lParam) {
+        messages_.emplace_back(vk, lParam);
+    };
+};
+
+TEST_F(KeyCapture, SwallowsKeysAndReportsThemAsKeyMessages) {
+    Send(QEvent::KeyPress, 30, Qt::Key_A, "a");
+    EXPECT_EQ(edit_.text(), "a");  // not capturing: the widget gets the key
+
+    filter_.Start(record_, &edit_);
+    EXPECT_TRUE(filter_.IsCapturing());
+    Send(QEvent::KeyPress, 30, Qt::Key_A, "a");
+    Send(QEvent::KeyPress, 30, Qt::Key_A, "a", true);
+    Send(QEvent::KeyRelease, 30, Qt::Key_A, "a", true);  // X11's half of a repeat: dropped
+    Send(QEvent::KeyRelease, 30, Qt::Key_A, "a");
+    Send(QEvent::KeyPress, 119, Qt::Key_Pause, "", false, Qt::ControlModifier);
+    Send(QEvent::KeyPress, 240, Qt::Key_unknown, "x");  // unknown key: swallowed, not reported
+    EXPECT_EQ(edit_.text(), "a");
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> expected = {
+        {0x41, 0x001E0001}, {0x41, 0x401E0001}, {0x41, 0xC01E0001}, {0x03, 0x01460001}};
+    EXPECT_EQ(messages_, expected);
+
+    filter_.Stop();
+    EXPECT_FALSE(filter_.IsCapturing());
+    Send(QEvent::KeyPress, 48, Qt::Key_B, "b");
+    EXPECT_EQ(edit_.text(), "ab");
+    EXPECT_EQ(messages_.size(), expected.size());
+}
+
+TEST_F(KeyCapture, KeepsShortcutsFromFiring) {
+    QShortcut shortcut(QKeySequence(Qt::CTRL | Qt::Key_K), &edit_);
+    int fired = 0;
+    QObject::connect(&shortcut, &QShortcut::activated, [&] { ++fired; });
+    QTest::keyClick(&edit_, Qt::Key_K, Qt::ControlModifier);
+    ASSERT_EQ(fired, 1);
+
+    filter_.Start(record_, &edit_);
+    QTest::keyClick(&edit_, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(fired, 1);
+    filter_.Stop();
+}
+
+TEST_F(KeyCapture, HandlerMayStopTheCapture) {
+    filter_.Start(
+        [this](std::uint32_t vk, std::uint32_t lParam) {
+            messages_.emplace_back(vk, lParam);
+            filter_.Stop();
+        },
+        &edit_);
+    Send(QEvent::KeyPress, 30, Qt::Key_A, "a");
+    Send(QEvent::KeyPress, 48, Qt::Key_B, "b");
+    EXPECT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(edit_.text(), "b");
+}
+
+}  // namespace
+}  // namespace rx::platform
