@@ -1,7 +1,6 @@
 #include "skin/LanguageTables.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <random>
 #include <vector>
@@ -15,25 +14,9 @@ namespace rx::skin {
 namespace {
 
 using rx::testing::LanguageFolder;
+using rx::testing::ScopedEnv;
 
 constexpr std::u16string_view kLanguageIdName = u"dwLanguageId";
-
-// Sets or clears an environment variable for one scope.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        const char* old = getenv(name);
-        had_ = old != nullptr;
-        old_ = had_ ? old : "";
-        value ? setenv(name, value, 1) : unsetenv(name);
-    }
-    ~ScopedEnv() { had_ ? setenv(name_, old_.c_str(), 1) : unsetenv(name_); }
-
-  private:
-    const char* name_;
-    bool had_;
-    std::string old_;
-};
 
 const std::string kFile = "[TEXT]\nMAIN_CAPTION=Caption\nEMPTY=\nLONG=" + std::string(300, 'x') +
                           "\nMENU_1=Restore\nMENU_2=Back up\nMENU_3=About\nMENU_4=Exit\n"

@@ -1,7 +1,6 @@
 #include "platform/IniSettingsStore.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include "platform/IniFile.h"
 #include "tests/platform/TestFiles.h"
@@ -10,6 +9,7 @@ namespace rx::platform {
 namespace {
 
 using rx::testing::ReadBytes;
+using rx::testing::ScopedEnv;
 using rx::testing::TempFolder;
 using rx::testing::WriteBytes;
 
@@ -77,29 +77,6 @@ TEST(IniSettingsStore, MalformedValuesReadAsMissing) {
     EXPECT_EQ(store.ReadString(u"K", u"s2"), std::nullopt);
     EXPECT_EQ(store.ReadString(u"K", u"s3"), u"");
 }
-
-// Sets an environment variable for one scope.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        const char* old = getenv(name);
-        had_ = old != nullptr;
-        old_ = had_ ? old : "";
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (had_) {
-            setenv(name_, old_.c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    bool had_;
-    std::string old_;
-};
 
 TEST(IniSettingsStore, DefaultFileFollowsTheConfigFolder) {
     ScopedEnv home("HOME", "/home/someone");

@@ -1,8 +1,10 @@
-// A temporary folder per test, removed afterwards, and raw byte helpers for fixture files.
+// A temporary folder per test, removed afterwards, raw byte helpers for fixture files, and
+// environment variables set for one scope.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <unistd.h>
 #include <atomic>
 #include <filesystem>
@@ -54,5 +56,24 @@ inline std::string Utf16Le(const std::string& ascii) {
     }
     return out;
 }
+
+// Sets (or, with null, clears) an environment variable for one scope.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        const char* old = getenv(name);
+        had_ = old != nullptr;
+        old_ = had_ ? old : "";
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedEnv() { had_ ? setenv(name_, old_.c_str(), 1) : unsetenv(name_); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    bool had_;
+    std::string old_;
+};
 
 }  // namespace rx::testing
