@@ -1,0 +1,306 @@
+// Start-up, the single-instance rule and the fatal exits, with real processes of the program
+// against the simulated keyboard. Each test has its own run-time, data and configuration folders,
+// so copies of different tests never see each other.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "app/AppMessages.h"
+#include "app/SingleInstance.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kStartTimeoutMs = 30000;
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A program copy started by a test, with everything it wrote to stderr so far.
+struct Copy {
+    std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+    QString trace;
+
+    // Reads stderr until `text` shows up, the copy ends or the time is up.
+    bool WaitForTrace(const QString& text, int timeoutMs = kStartTimeoutMs) {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!trace.contains(text)) {
+            if (deadline.hasExpired() || process->state() == QProcess::NotRunning) {
+                trace += QString::fromUtf8(process->readAllStandardError());
+                return trace.contains(text);
+            }
+            process->waitForReadyRead(100);
+            trace += QString::fromUtf8(process->readAllStandardError());
+        }
+        return true;
+    }
+    bool WaitForCleanEnd() {
+        const bool finished = process->waitForFinished(kStartTimeoutMs);
+        trace += QString::fromUtf8(process->readAllStandardError());
+        return finished && process->exitStatus() == QProcess::NormalExit &&
+               process->exitCode() == 0;
+    }
+};
+
+class ProcessTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char arg0[] = "app_process_test";
+        static char* argv[] = {arg0, nullptr};
+        if (!QCoreApplication::instance()) {
+            new QCoreApplication(argc, argv);
+        }
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(temp_.isValid());
+        root_ = temp_.path().toStdString();
+        for (const char* folder : {"run", "data", "cfg"}) {
+            fs::create_directories(root_ / folder);
+        }
+        chmod((root_ / "run").c_str(), 0700);
+        env_ = QProcessEnvironment::systemEnvironment();
+        env_.insert("XDG_RUNTIME_DIR", QString::fromStdString((root_ / "run").string()));
+        env_.insert("XDG_DATA_HOME", QString::fromStdString((root_ / "data").string()));
+        env_.insert("XDG_CONFIG_HOME", QString::fromStdString((root_ / "cfg").string()));
+        env_.insert("RX07B_DEVICE", "sim");
+        env_.insert("RX07B_TRACE", "1");
+        env_.insert("QT_QPA_PLATFORM", "offscreen");
+        env_.remove("RX07B_SIM_STATE");
+        program_ = fs::path(RX_DIST_DIR) / "rx07b";
+    }
+
+    void TearDown() override {
+        // A copy still running is ended through KILL, so that it removes its named events.
+        const bool running = std::any_of(copies_.begin(), copies_.end(), [](const Copy& c) {
+            return c.process->state() != QProcess::NotRunning;
+        });
+        if (running) {
+            QProcess killer;
+            killer.setProcessEnvironment(env_);
+            killer.start(QString::fromStdString(program_.string()), {"/Kill"});
+            killer.waitForFinished(kStartTimeoutMs);
+        }
+        for (Copy& copy : copies_) {
+            copy.process->waitForFinished(5000);
+            if (copy.process->state() != QProcess::NotRunning) {
+                copy.process->kill();
+                copy.process->waitForFinished(5000);
+            }
+        }
+    }
+
+    Copy& Start(const QStringList& arguments = {}) {
+        Copy& copy = copies_.emplace_back();
+        copy.process->setProcessEnvironment(env_);
+        copy.process->setReadChannel(QProcess::StandardError);
+        copy.process->start(QString::fromStdString(program_.string()), arguments);
+        return copy;
+    }
+
+    // A copy that is up and reachable (its window mark is set).
+    Copy& StartRunning(const QStringList& arguments = {}) {
+        Copy& copy = Start(arguments);
+        EXPECT_TRUE(copy.WaitForTrace("rx07b: ready")) << copy.trace.toStdString();
+        return copy;
+    }
+
+    // Runs the program to its end; false when it did not end cleanly with code 0.
+    bool RunToCleanEnd(const QStringList& arguments, QString* trace = nullptr) {
+        Copy& copy = Start(arguments);
+        const bool clean = copy.WaitForCleanEnd();
+        if (trace) {
+            *trace = copy.trace;
+        }
+        return clean;
+    }
+
+    // Switches to a copy of the program folder under the test's folder, which tests may change.
+    fs::path UseProgramFolderCopy() {
+        const fs::path folder = root_ / "program";
+        fs::copy(RX_DIST_DIR, folder, fs::copy_options::recursive);
+        program_ = folder / "rx07b";
+        return folder;
+    }
+
+    // A background program that logs each start with its argument count.
+    fs::path InstallBackgroundProgram(const fs::path& folder) {
+        const fs::path log = root_ / "ostrane.log";
+        const fs::path script = folder / "Ostrane";
+        std::ofstream(script) << "#!/bin/sh\necho \"started $#\" >> '" << log.string() << "'\n";
+        fs::permissions(script, fs::perms::owner_all);
+        return log;
+    }
+
+    fs::path PerUserFolder() const { return root_ / "data" / "RX07B_EN"; }
+
+    QTemporaryDir temp_;
+    fs::path root_;
+    fs::path program_;
+    QProcessEnvironment env_;
+    std::deque<Copy> copies_;  // stable references while copies are added
+};
+
+TEST_F(ProcessTest, SecondStartOpensTheRunningCopyAndEnds) {
+    Copy& running = StartRunning();
+    QString second;
+    EXPECT_TRUE(RunToCleanEnd({}, &second));
+    EXPECT_FALSE(second.contains("ready")) << second.toStdString();
+    EXPECT_TRUE(running.WaitForTrace("rx07b: OPEN"));
+    EXPECT_EQ(running.process->state(), QProcess::Running);
+
+    EXPECT_TRUE(RunToCleanEnd({"/Kill"}));
+    EXPECT_TRUE(running.WaitForCleanEnd()) << running.trace.toStdString();
+}
+
+TEST_F(ProcessTest, KillSwitchClosesTheRunningCopyCleanly) {
+    const QStringList cases[] = {{"/Kill"}, {"/start", "/KILL"}, {"/kill", "/Start"}};
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        Copy& running = StartRunning();
+        QString killer;
+        EXPECT_TRUE(RunToCleanEnd(arguments, &killer));
+        EXPECT_FALSE(killer.contains("ready"));
+        EXPECT_TRUE(running.WaitForCleanEnd()) << running.trace.toStdString();
+        EXPECT_TRUE(running.trace.contains("rx07b: KILL"));
+        EXPECT_FALSE(running.trace.contains("OPEN"));
+    }
+}
+
+TEST_F(ProcessTest, KillSwitchWithNoCopyRunningEndsWithoutEffect) {
+    const fs::path log = InstallBackgroundProgram(UseProgramFolderCopy());
+    QString trace;
+    EXPECT_TRUE(RunToCleanEnd({"/Kill"}, &trace));
+    EXPECT_TRUE(trace.isEmpty()) << trace.toStdString();
+    EXPECT_TRUE(fs::is_empty(root_ / "run"));  // no instance lock was taken
+    EXPECT_FALSE(fs::exists(PerUserFolder()));
+    EXPECT_FALSE(fs::exists(log));
+}
+
+TEST_F(ProcessTest, MessagesWithAWrongTagAreIgnored) {
+    Copy& running = StartRunning();
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString((root_ / "run").string()));
+    std::int64_t result = -1;
+    ASSERT_EQ(rx::app::SendToRunningCopy({rx::app::kOpenMessage, rx::app::kKillTag, 0}, &result),
+              1);
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(rx::app::SendToRunningCopy({rx::app::kKillMessage, rx::app::kOpenTag, 0}, &result),
+              1);
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(rx::app::SendToRunningCopy({rx::app::kOpenMessage, rx::app::kOpenTag, 0}, &result),
+              1);
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(running.WaitForTrace("rx07b: OPEN"));
+    EXPECT_FALSE(running.trace.contains("KILL"));
+    EXPECT_EQ(running.process->state(), QProcess::Running);
+}
+
+TEST_F(ProcessTest, FailedBindingEndsSilentlyWithCodeZero) {
+    const fs::path folder = UseProgramFolderCopy();
+    const fs::path library = folder / "libkorvel.so";
+    ASSERT_TRUE(fs::exists(library));
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"library missing", [&] { fs::remove(library); }},
+#ifdef LIBRARY_MISSING_AN_EXPORT
+        {"an export missing",
+         [&] {
+             fs::copy_file(LIBRARY_MISSING_AN_EXPORT, library,
+                           fs::copy_options::overwrite_existing);
+         }},
+#endif
+        {"Init fails",
+         [&] {
+             fs::copy_file(fs::path(RX_DIST_DIR) / "libkorvel.so", library,
+                           fs::copy_options::overwrite_existing);
+             env_.insert("RX07B_DEVICE", "fail-init");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        QString trace;
+        EXPECT_TRUE(RunToCleanEnd({}, &trace));
+        EXPECT_TRUE(trace.isEmpty()) << trace.toStdString();  // no message, never ready
+        EXPECT_FALSE(fs::exists(PerUserFolder()));
+    }
+#ifndef LIBRARY_MISSING_AN_EXPORT
+    GTEST_SKIP() << "the library built without one export is not available";
+#endif
+}
+
+TEST_F(ProcessTest, FirstRunSeedsThePerUserFolderOnce) {
+    const fs::path folder = UseProgramFolderCopy();
+    const fs::path defaultColours = folder / "Skins" / "UserDengColor_3.userd";
+    if (!fs::exists(defaultColours)) {
+        fs::create_directories(defaultColours.parent_path());
+        std::ofstream out(defaultColours, std::ios::binary);
+        for (int i = 0; i < 4096; ++i) {
+            out.put(static_cast<char>(i * 31 + 5));
+        }
+    }
+    const std::string expected = ReadAll(defaultColours);
+    ASSERT_FALSE(expected.empty());
+    const auto userFile = [&](int i) {
+        return PerUserFolder() / ("UserDengColor_" + std::to_string(i) + ".userd");
+    };
+
+    StartRunning();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(ReadAll(userFile(i)), expected) << i;
+    }
+    ASSERT_TRUE(RunToCleanEnd({"/Kill"}));
+    ASSERT_TRUE(copies_.front().WaitForCleanEnd());
+
+    fs::remove(userFile(1));
+    StartRunning();
+    EXPECT_FALSE(fs::exists(userFile(1)));
+    EXPECT_EQ(ReadAll(userFile(0)), expected);
+    EXPECT_EQ(ReadAll(userFile(2)), expected);
+}
+
+TEST_F(ProcessTest, BackgroundProgramStartsOnceWithoutArguments) {
+    const fs::path log = InstallBackgroundProgram(UseProgramFolderCopy());
+    StartRunning();
+    const QDeadlineTimer deadline(kStartTimeoutMs);
+    while (!fs::exists(log) && !deadline.hasExpired()) {
+        QThread::msleep(20);
+    }
+    EXPECT_EQ(ReadAll(log), "started 0\n");
+
+    // A copy that hands over to the running one starts none.
+    ASSERT_TRUE(RunToCleanEnd({}));
+    ASSERT_TRUE(RunToCleanEnd({"/Kill"}));
+    EXPECT_EQ(ReadAll(log), "started 0\n");
+}
+
+TEST_F(ProcessTest, StartSwitchStartsHidden) {
+    Copy& hidden = StartRunning({"other", "/sTaRt"});
+    EXPECT_TRUE(hidden.trace.contains("ready keyboards=1 hidden")) << hidden.trace.toStdString();
+    RunToCleanEnd({"/Kill"});
+    ASSERT_TRUE(hidden.WaitForCleanEnd());
+
+    Copy& shown = StartRunning({"Start"});
+    EXPECT_FALSE(shown.trace.contains("hidden")) << shown.trace.toStdString();
+}
+
+}  // namespace
