@@ -11,9 +11,8 @@ namespace rx::app {
 
 namespace {
 
-// Without a registry the keyboard key is a section of the settings file:
-// opening or creating it comes down to making sure the file can be written.
-// Failure is not reported.
+// Without a registry the keyboard key is a section of the settings file: opening or creating it
+// comes down to making sure the file can be written. Failure is not reported.
 void OpenKeyboardKey(const std::filesystem::path& settingsFile) {
     std::error_code ec;
     std::filesystem::create_directories(settingsFile.parent_path(), ec);
@@ -29,8 +28,7 @@ void CVantorApp::UseOffscreenWithoutDisplay() {
 }
 
 CVantorApp::CVantorApp(int& argc, char** argv) : QApplication(argc, argv) {
-    // The main window lives hidden behind its tray icon: closing a dialog must
-    // not end the run.
+    // The main window lives hidden behind its tray icon: closing a dialog must not end the run.
     setQuitOnLastWindowClosed(false);
 }
 
@@ -43,8 +41,7 @@ int CVantorApp::Run() {
         platform::SetSettings(&store);
         OpenKeyboardKey(settingsFile);
     }
-    // The key store lock and the send lock (platform/StoreLocks.h) exist for the
-    // whole process.
+    // The key store lock and the send lock (platform/StoreLocks.h) exist for the whole process.
 
     CHiddenMainWindow window(arguments().mid(1));
     window.InitDialog();
