@@ -1,0 +1,235 @@
+#include "controls/CPngButton.h"
+
+#include <QEnterEvent>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "controls/ColorRef.h"
+
+namespace rx::controls {
+namespace {
+
+constexpr int kMaxFrameValue = 100;
+constexpr int kMaxTextLength = 259;
+constexpr int kNormalWeight = 400;
+constexpr int kRotatedWeight = 956;
+
+// Point size to pixel height, rounded as the system's MulDiv does.
+int PixelHeight(int pointSize, int dpiY) {
+    const long long product = static_cast<long long>(pointSize) * dpiY;
+    return static_cast<int>((product + (product >= 0 ? 36 : -36)) / 72);
+}
+
+}  // namespace
+
+int AlignmentOfTextFormat(unsigned format) {
+    int alignment = (format & CPngButton::kFormatCenter)  ? Qt::AlignHCenter
+                    : (format & CPngButton::kFormatRight) ? Qt::AlignRight
+                                                          : Qt::AlignLeft;
+    if (format & CPngButton::kFormatSingleLine) {
+        alignment |= (format & CPngButton::kFormatBottom)    ? Qt::AlignBottom
+                     : (format & CPngButton::kFormatVCenter) ? Qt::AlignVCenter
+                                                             : Qt::AlignTop;
+        alignment |= Qt::TextSingleLine;
+    } else {
+        alignment |= Qt::AlignTop | Qt::TextWordWrap;
+    }
+    if (!(format & CPngButton::kFormatNoPrefix)) {
+        alignment |= Qt::TextShowMnemonic;
+    }
+    return alignment;
+}
+
+CPngButton::CPngButton(QWidget* parent) : QAbstractButton(parent) {
+    setAttribute(Qt::WA_Hover);
+}
+
+CPngButton::~CPngButton() = default;
+
+void CPngButton::ResetPointerState() {
+    hover_ = false;
+    setDown(false);
+}
+
+void CPngButton::SetImages(QPoint source, const skin::SurfaceTuple& surfaces, bool) {
+    source_ = source;
+    SetImagesOnly(surfaces, true);
+}
+
+void CPngButton::SetImagesOnly(const skin::SurfaceTuple& surfaces, bool) {
+    surfaces_ = surfaces;
+    ResetPointerState();
+    update();
+}
+
+void CPngButton::SetToggleImages(const skin::StateSurface* off, const skin::StateSurface* on,
+                                 bool toggleMode, bool checked, bool) {
+    toggleOff_ = off;
+    toggleOn_ = on;
+    toggleMode_ = toggleMode;
+    toggleChecked_ = checked;
+    ResetPointerState();
+    update();
+}
+
+void CPngButton::SetSelected(bool selected, bool redraw) {
+    selected_ = selected;
+    if (redraw) {
+        update();
+    }
+}
+
+void CPngButton::SetFrame(std::uint32_t colour, int value, bool enable) {
+    frameColour_ = colour;
+    frameValue_ = enable ? std::min(value, kMaxFrameValue) : value;
+    frame_ = enable;
+    update();
+}
+
+void CPngButton::SetTextStyle(bool drawText, int pointSize, const QString& faceName,
+                              const std::array<std::uint32_t, 5>& colours, unsigned format) {
+    drawText_ = drawText;
+    pointSize_ = pointSize;
+    faceName_ = faceName;
+    colours_ = colours;
+    format_ = format;
+    update();
+}
+
+void CPngButton::SetTextRotation(int escapement, bool rotated) {
+    escapement_ = escapement;
+    rotated_ = rotated;
+    update();
+}
+
+void CPngButton::SetTooltip(const QString& text, bool activate) {
+    if (text.isEmpty()) {
+        return;
+    }
+    tooltip_ = text;
+    setToolTip(activate ? tooltip_ : QString());
+}
+
+void CPngButton::DestroyTooltip() {
+    setToolTip(QString());
+}
+
+void CPngButton::enterEvent(QEnterEvent* event) {
+    hover_ = true;
+    update();
+    // The tooltip is made again on every hover, so a text changed meanwhile shows.
+    DestroyTooltip();
+    SetTooltip(QString(tooltip_), true);
+    QAbstractButton::enterEvent(event);
+}
+
+void CPngButton::leaveEvent(QEvent* event) {
+    hover_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+// Fast clicks each count: the second press of a double click is an ordinary press.
+void CPngButton::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+}
+
+void CPngButton::paintEvent(QPaintEvent*) {
+    const skin::StateSurface* surface = surfaces_.normal;
+    std::uint32_t colour = colours_[kNormalColour];
+    if (!isEnabled()) {
+        surface = surfaces_.disabled;
+        colour = colours_[kDisabledColour];
+    } else if (toggleMode_) {
+        surface = toggleChecked_ ? toggleOn_ : toggleOff_;
+    } else if (isDown()) {
+        surface = surfaces_.pressed;
+        colour = colours_[kPressedColour];
+    } else if (hover_) {
+        surface = surfaces_.hover;
+        colour = colours_[kHoverColour];
+    } else if (selected_) {
+        surface = surfaces_.selected;
+        colour = colours_[kSelectedColour];
+    }
+
+    QPainter painter(this);
+    if (!frame_) {
+        shownFace_ = surface;
+    }
+    if (shownFace_ != nullptr) {
+        painter.drawImage(QPoint(0, 0), shownFace_->Image(), QRect(source_ - QPoint(1, 1), size()));
+    }
+    if (frame_) {
+        // A two-pixel outline along the button's edges.
+        const QColor outline = ColorOfColorRef(frameColour_);
+        painter.fillRect(0, 0, width(), 2, outline);
+        painter.fillRect(0, height() - 2, width(), 2, outline);
+        painter.fillRect(0, 0, 2, height(), outline);
+        painter.fillRect(width() - 2, 0, 2, height(), outline);
+    }
+    last_ = surface;
+    if (drawText_) {
+        DrawText(painter, colour);
+    }
+    if (drawCallback_) {
+        drawCallback_(*this, surface == surfaces_.normal ? 1 : 0);
+    }
+}
+
+void CPngButton::DrawText(QPainter& painter, std::uint32_t colour) {
+    QFont font(faceName_);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(std::max(1, PixelHeight(pointSize_, logicalDpiY())));
+    font.setWeight(static_cast<QFont::Weight>(rotated_ ? kRotatedWeight : kNormalWeight));
+    painter.setFont(font);
+    painter.setPen(ColorOfColorRef(colour));
+    const QString label = text().left(kMaxTextLength);
+    const int alignment = AlignmentOfTextFormat(format_);
+    QRect area = rect();
+    if (escapement_ == 0) {
+        painter.drawText(area, alignment, label);
+        return;
+    }
+
+    const QFontMetrics metrics(font);
+    const int cx = metrics.horizontalAdvance(label);
+    const int cy = metrics.height();
+    if (rotated_) {
+        // Centre the text by its rotated width and lower its baseline by the rotated height.
+        const double angle = escapement_ / 10.0 * 3.1415927 / 180.0;
+        const int rotatedWidth = static_cast<int>(cx * std::cos(angle));
+        const int rotatedHeight = static_cast<int>(cx * std::sin(angle));
+        if (rotatedWidth < area.width()) {
+            area.setLeft(area.left() + (area.width() - rotatedWidth) / 2 -
+                         static_cast<int>(cy * std::sin(angle) * 0.5));
+        }
+        if (rotatedHeight < area.height()) {
+            area.setBottom(area.bottom() - (area.height() - rotatedHeight) / 2 -
+                           static_cast<int>(cy * std::cos(angle) * -0.5));
+        }
+    }
+    // The text is laid out as if level in the rectangle and turned about its top-left corner.
+    int x = area.left();
+    if (alignment & Qt::AlignHCenter) {
+        x += (area.width() - cx) / 2;
+    } else if (alignment & Qt::AlignRight) {
+        x = area.right() + 1 - cx;
+    }
+    int y = area.top();
+    if (alignment & Qt::AlignBottom) {
+        y = area.bottom() + 1 - cy;
+    } else if (alignment & Qt::AlignVCenter) {
+        y += (area.height() - cy) / 2;
+    }
+    painter.save();
+    painter.translate(x, y);
+    painter.rotate(-escapement_ / 10.0);
+    painter.drawText(QRect(0, 0, cx, cy), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, label);
+    painter.restore();
+}
+
+}  // namespace rx::controls

@@ -1,0 +1,24 @@
+#include "controls/ColorStatic.h"
+
+#include <QPalette>
+
+#include "controls/ColorRef.h"
+
+namespace rx::controls {
+
+ColorStatic::ColorStatic(QWidget* parent) : QLabel(parent) {
+    // Never fill: the parent's picture shows through around the text.
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+    SetLabelColor(colour_);
+}
+
+void ColorStatic::SetLabelColor(std::uint32_t colour) {
+    colour_ = colour;
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, ColorOfColorRef(colour));
+    setPalette(colours);
+    repaint();
+}
+
+}  // namespace rx::controls
