@@ -12,12 +12,14 @@
 namespace rx::platform {
 namespace {
 
+// Made once and never destroyed: tearing the application down among the other statics at exit
+// crashes inside the toolkit.
 QApplication& App() {
     static int argc = 1;
     static char name[] = "key_capture_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 class KeyCapture : public ::testing::Test {
