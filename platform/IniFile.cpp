@@ -375,7 +375,7 @@ int IniWriteString(const std::filesystem::path& file, std::u16string_view sectio
         if (line.kind == LineKind::Key && NamesMatch(line.name, key)) {
             // Keep everything up to and including the '=', replace what follows on this line.
             std::size_t equals = span.begin;
-            while (UnitAt(raw, equals) != u'=') {
+            while (equals < span.end && UnitAt(raw, equals) != u'=') {
                 equals += unit;
             }
             const std::size_t valueBegin = equals + unit;
