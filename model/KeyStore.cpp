@@ -20,13 +20,13 @@ std::uint32_t TextSize(const std::optional<std::u16string>& text) {
 
 // The text at `offset` of the string area, up to its terminator or the area's end.
 std::u16string TextAt(std::span<const std::uint8_t> area, std::size_t offset) {
-    std::u16string text;
-    for (std::size_t at = offset; at + 1 < area.size(); at += 2) {
-        const char16_t c = GetLe16(area, at);
-        if (c == 0) {
-            break;
-        }
-        text.push_back(c);
+    std::size_t end = offset;
+    while (end + 1 < area.size() && (area[end] | area[end + 1]) != 0) {
+        end += 2;
+    }
+    std::u16string text((end - offset) / 2, u'\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        text[i] = static_cast<char16_t>(GetLe16(area, offset + 2 * i));
     }
     return text;
 }
@@ -145,25 +145,29 @@ std::vector<std::uint8_t> KeyStore::Serialise() {
     return bytes;
 }
 
-int KeyStore::Deserialise(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < kImageSize) {
-        return 0;
-    }
-    const std::size_t macroCount = GetLe16(bytes, kHeaderMacroCountOffset);
-    const std::size_t areaSize = GetLe32(bytes, kHeaderStringAreaOffset);
-    const std::size_t macrosEnd = kImageSize + macroCount * kMacroRecordSize;
-    if (macroCount > kMaxMacros || bytes.size() < macrosEnd ||
-        bytes.size() - macrosEnd < areaSize) {
-        return 0;
-    }
+int KeyStore::Deserialise(const SerialisedReader& read, std::size_t size) {
     KeyStore loaded;
-    loaded.image_.assign(bytes.begin(), bytes.begin() + kImageSize);
-    loaded.macros_.reserve(macroCount);
-    for (std::size_t i = 0; i < macroCount; ++i) {
-        loaded.macros_.push_back(MacroRecord::FromBytes(
-            bytes.subspan(kImageSize + i * kMacroRecordSize).first<kMacroRecordSize>()));
+    if (size < kImageSize || !read(0, loaded.image_)) {
+        return 0;
     }
-    const auto area = bytes.subspan(macrosEnd, areaSize);
+    const std::size_t macroCount = GetLe16(loaded.image_, kHeaderMacroCountOffset);
+    const std::size_t areaSize = GetLe32(loaded.image_, kHeaderStringAreaOffset);
+    const std::size_t macrosEnd = kImageSize + macroCount * kMacroRecordSize;
+    if (macroCount > kMaxMacros || size < macrosEnd || size - macrosEnd < areaSize) {
+        return 0;
+    }
+    loaded.macros_.reserve(macroCount);
+    std::array<std::uint8_t, kMacroRecordSize> record;
+    for (std::size_t i = 0; i < macroCount; ++i) {
+        if (!read(kImageSize + i * kMacroRecordSize, record)) {
+            return 0;
+        }
+        loaded.macros_.push_back(MacroRecord::FromBytes(record));
+    }
+    std::vector<std::uint8_t> area(areaSize);
+    if (!read(macrosEnd, area)) {
+        return 0;
+    }
     for (int index = 0; index < kEntryCount; ++index) {
         const KeyEntry entry = loaded.Entry(index / kEntriesPerPage, index % kEntriesPerPage);
         const std::size_t offset = entry.value & ~1u;  // texts start at even offsets
@@ -173,6 +177,16 @@ int KeyStore::Deserialise(std::span<const std::uint8_t> bytes) {
     }
     *this = std::move(loaded);
     return 1;
+}
+
+int KeyStore::Deserialise(std::span<const std::uint8_t> bytes) {
+    return Deserialise(
+        [bytes](std::size_t offset, std::span<std::uint8_t> out) {
+            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), out.size(),
+                        out.begin());
+            return true;
+        },
+        bytes.size());
 }
 
 std::vector<std::uint8_t> EmptySerialisedKeyStore() {

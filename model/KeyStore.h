@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -51,9 +52,13 @@ class KeyStore {
     std::vector<std::uint8_t> UpdateHeaderAndStringArea();
     // The serialised key store (a profile file's bytes), after UpdateHeaderAndStringArea.
     std::vector<std::uint8_t> Serialise();
-    // Replaces the store by a serialised one. Nothing outside `bytes` is read, whatever the
-    // headers and offsets say; returns 0 and leaves the store unchanged when `bytes` is shorter
-    // than its headers declare or holds more than 100 macros.
+    // Fills `out` from `offset` of a serialised key store of `size` bytes; false when it cannot.
+    using SerialisedReader = std::function<bool(std::size_t offset, std::span<std::uint8_t> out)>;
+    // Replaces the store by a serialised one read piece by piece. Nothing outside the `size`
+    // bytes is asked for, whatever the headers and offsets say; returns 0 and leaves the store
+    // unchanged when the data is shorter than its headers declare, holds more than 100 macros or
+    // cannot be read.
+    int Deserialise(const SerialisedReader& read, std::size_t size);
     int Deserialise(std::span<const std::uint8_t> bytes);
 
   private:

@@ -1,6 +1,8 @@
 #include "model/MacroBlock.h"
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <string>
 
 #include "model/KeyMatrixCodec.h"
@@ -33,6 +35,26 @@ MacroAction DecodeAction(std::span<const std::uint8_t> bytes) {
             (word & kPressBit) ? KeyDirection::Press : KeyDirection::Release};
 }
 
+// Action codes of the keys met so far: a macro list repeats few keys many times.
+class ActionCodeCache {
+  public:
+    DeviceKeyCode Of(std::uint16_t keyId) {
+        if (keyId >= kCachedKeyIds) {
+            return ActionCodeOfKeyId(keyId);
+        }
+        if (!known_[keyId]) {
+            codes_[keyId] = ActionCodeOfKeyId(keyId);
+            known_[keyId] = true;
+        }
+        return codes_[keyId];
+    }
+
+  private:
+    static constexpr std::size_t kCachedKeyIds = 1024;
+    std::array<DeviceKeyCode, kCachedKeyIds> codes_{};
+    std::bitset<kCachedKeyIds> known_;
+};
+
 std::u16string NumberText(std::size_t number) {
     const std::string digits = std::to_string(number);
     return {digits.begin(), digits.end()};
@@ -55,19 +77,20 @@ std::vector<std::uint8_t> BuildMacroBlock(std::span<const MacroRecord> macros, b
     PutLe16(block, kBlockCountOffset, static_cast<std::uint16_t>(macros.size()));
     PutLe16(block, kBlockNamesFlagOffset, withNames ? 1 : 0);
 
+    ActionCodeCache codes;
     std::size_t at = kBlockOffsetTableOffset + 2 * macros.size();
     for (std::size_t i = 0; i < macros.size(); ++i) {
         const MacroRecord& macro = macros[i];
         const std::u16string name = withNames ? macro.Name() : std::u16string();
         PutLe16(block, kBlockOffsetTableOffset + 2 * i, static_cast<std::uint16_t>(at));
-        PutLe16(block, at + kBlockEntryCountOffset,
-                static_cast<std::uint16_t>(macro.ActionCount()));
+        const std::size_t actions = macro.ActionCount();
+        PutLe16(block, at + kBlockEntryCountOffset, static_cast<std::uint16_t>(actions));
         block[at + kBlockEntryCyclesOffset] = macro.Cycles();
         block[at + kBlockEntryNameLengthOffset] = static_cast<std::uint8_t>(name.size());
         at += kBlockEntryHeaderSize;
-        for (std::size_t k = 0; k < macro.ActionCount(); ++k) {
+        for (std::size_t k = 0; k < actions; ++k) {
             const MacroAction action = macro.Action(k);
-            const DeviceKeyCode code = ActionCodeOfKeyId(action.keyId);
+            const DeviceKeyCode code = codes.Of(action.keyId);
             auto word = static_cast<std::uint16_t>(((action.delayMs / kDelayUnitMs) & kDelayMask) |
                                                    ((code.kind & kKindMask) << kKindShift));
             if (action.direction == KeyDirection::Press) {

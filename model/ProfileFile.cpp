@@ -97,24 +97,20 @@ int CheckProfileFile(const std::filesystem::path& file) {
 }
 
 int LoadKeyStore(const std::filesystem::path& file, KeyStore& store) {
-    const auto image = ReadStart(file, kImageSize);
-    if (!image || image->size() < kImageSize) {
-        return 0;
-    }
-    const std::size_t macros = GetLe16(*image, kHeaderMacroCountOffset);
-    if (macros > kMaxMacros) {
-        return 0;
-    }
-    // Only what the headers declare is read; a shorter file is refused by Deserialise.
-    const std::size_t declared =
-        kImageSize + macros * kMacroRecordSize + GetLe32(*image, kHeaderStringAreaOffset);
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error || size < declared) {
+    std::ifstream in(file, std::ios::binary);
+    if (error || !in) {
         return 0;
     }
-    const auto bytes = ReadStart(file, declared);
-    return bytes ? store.Deserialise(*bytes) : 0;
+    // The file is read piece by piece straight into the store; only what the headers declare.
+    return store.Deserialise(
+        [&in](std::size_t offset, std::span<std::uint8_t> out) {
+            in.seekg(static_cast<std::streamoff>(offset));
+            in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
+            return in.good() || static_cast<std::size_t>(in.gcount()) == out.size();
+        },
+        static_cast<std::size_t>(size));
 }
 
 int NewKeyStoreFile(const std::filesystem::path& file) {
