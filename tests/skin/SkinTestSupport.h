@@ -13,6 +13,8 @@
 
 namespace rx::test {
 
+// Made once and never destroyed: tearing the application down among the other statics at exit
+// crashes inside the toolkit once a test has sent a mouse event.
 inline QApplication& EnsureApplication() {
     static int argc = 1;
     static char name[] = "rx-tests";
@@ -20,8 +22,8 @@ inline QApplication& EnsureApplication() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    static QApplication app(argc, argv);
-    return app;
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 inline QImage Solid(int width, int height, QColor colour) {
