@@ -2,7 +2,6 @@
 
 #include <system_error>
 
-#include "app/CHiddenMainWindow.h"
 #include "platform/AppPaths.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/SettingsStore.h"
@@ -32,7 +31,7 @@ CVantorApp::CVantorApp(int& argc, char** argv) : QApplication(argc, argv) {
     setQuitOnLastWindowClosed(false);
 }
 
-int CVantorApp::Run() {
+int CVantorApp::Run(const MainWindowFactory& createMainWindow) {
     platform::SetPaths(platform::BuildPathTable(applicationFilePath().toStdString()));
 
     static std::filesystem::path settingsFile = platform::IniSettingsStore::DefaultFile();
@@ -43,8 +42,7 @@ int CVantorApp::Run() {
     }
     // The key store lock and the send lock (platform/StoreLocks.h) exist for the whole process.
 
-    CHiddenMainWindow window(arguments().mid(1));
-    window.InitDialog();
+    const std::unique_ptr<QWidget> window = createMainWindow(arguments().mid(1));
     return exec();
 }
 

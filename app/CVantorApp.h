@@ -3,6 +3,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
 
 namespace rx::app {
 
@@ -15,9 +19,13 @@ class CVantorApp : public QApplication {
     // "/Kill" and the handover to a running copy work from any terminal. Call before construction.
     static void UseOffscreenWithoutDisplay();
 
+    // Makes the main window from the command-line arguments after the program name: applies the
+    // command line and the single-instance rule, then initialises the window.
+    using MainWindowFactory = std::function<std::unique_ptr<QWidget>(const QStringList& arguments)>;
+
     // The whole run; returns the process exit code. May end the process itself (a second copy
     // handing over, a missing device-service library).
-    int Run();
+    int Run(const MainWindowFactory& createMainWindow);
 };
 
 }  // namespace rx::app

@@ -1,0 +1,98 @@
+#include "ui/main/KeyGrid.h"
+
+#include <algorithm>
+
+#include "controls/ControlId.h"
+#include "skin/qt/Placement.h"
+
+namespace rx::ui {
+
+namespace {
+
+constexpr std::array<std::uint32_t, 5> kButtonTextColours = {0xFFFFFF, 0x0082FF, 0x049BFF, 0x7F7F7F,
+                                                             0xFF6400};
+constexpr int kGCaptionCount = 5;
+
+std::unique_ptr<controls::CPngButton> MakeButton(QWidget& window, int controlId) {
+    auto button = std::make_unique<controls::CPngButton>(&window);
+    controls::SetControlId(*button, controlId);
+    return button;
+}
+
+}  // namespace
+
+void SetButtonTextStyle(controls::CPngButton& button, int pointSize, unsigned format) {
+    button.SetTextStyle(true, pointSize, QStringLiteral("Arial Unicode MS"), kButtonTextColours,
+                        format);
+}
+
+KeyGrid::KeyGrid(QWidget& window, const KeyFaces& faces) : faces_(faces) {
+    const auto& buttons = model::KeyButtons();
+    for (int position = 0; position < model::kKeyButtonCount; ++position) {
+        keys_[position] = MakeButton(window, buttons[position].controlId);
+    }
+    const auto& gIds = model::GButtonControlIds();
+    for (int g = 0; g < model::kGButtonCount; ++g) {
+        gButtons_[g] = MakeButton(window, gIds[g]);
+    }
+    fn_ = MakeButton(window, model::kFnButtonControlId);
+}
+
+KeyGrid::~KeyGrid() = default;
+
+void KeyGrid::Place(const skin::LayoutFile& layout) {
+    for (int position = 0; position < model::kKeyButtonCount; ++position) {
+        skin::PlaceImageButton(*keys_[position], layout, skin::kButtonSection,
+                               model::KeyButtonSkinName(position), faces_.ordinary);
+    }
+    for (int g = 0; g < model::kGButtonCount; ++g) {
+        skin::PlaceImageButton(*gButtons_[g], layout, skin::kButtonSection,
+                               model::GButtonSkinName(g), faces_.ordinary);
+        SetButtonTextStyle(*gButtons_[g], 10);
+    }
+    skin::PlaceImageButton(*fn_, layout, skin::kButtonSection, model::kFnSkinName, faces_.ordinary);
+}
+
+int KeyGrid::PositionOfControl(int controlId) const {
+    const auto& buttons = model::KeyButtons();
+    auto found = std::find_if(buttons.begin(), buttons.end(), [controlId](const auto& button) {
+        return button.controlId == controlId;
+    });
+    return found == buttons.end() ? -1 : static_cast<int>(found - buttons.begin());
+}
+
+int KeyGrid::GOfControl(int controlId) {
+    const auto& ids = model::GButtonControlIds();
+    auto found = std::find(ids.begin(), ids.end(), controlId);
+    return found == ids.end() ? -1 : static_cast<int>(found - ids.begin());
+}
+
+int KeyGrid::KeySlot(int position) {
+    return model::RowOfKeyId(model::KeyButtons()[position].keyId);
+}
+
+void KeyGrid::ShowPickLook(controls::CPngButton& button, bool pickMode, bool selected) {
+    if (pickMode) {
+        button.SetToggleImages(faces_.pickOff, faces_.pickOn, true, selected, true);
+    } else {
+        button.SetToggleImages(nullptr, nullptr, false, false, true);
+    }
+}
+
+void KeyGrid::ShowOrdinaryFaces(controls::CPngButton& button) {
+    button.SetImagesOnly(faces_.ordinary, true);
+}
+
+void KeyGrid::ShowOpenDialogFaces(controls::CPngButton& button) {
+    button.SetImagesOnly(faces_.openDialog, true);
+}
+
+void KeyGrid::LabelGButtons(int bank) {
+    const QChar letter = bank ? QLatin1Char('B') : QLatin1Char('A');
+    for (int g = 0; g < model::kGButtonCount; ++g) {
+        gButtons_[g]->setText(g < kGCaptionCount ? QString(letter) + QString::number(g + 1)
+                                                 : QString());
+    }
+}
+
+}  // namespace rx::ui
