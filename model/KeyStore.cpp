@@ -1,6 +1,7 @@
 #include "model/KeyStore.h"
 
 #include <algorithm>
+#include <new>
 
 #include "model/LittleEndian.h"
 
@@ -145,7 +146,7 @@ std::vector<std::uint8_t> KeyStore::Serialise() {
     return bytes;
 }
 
-int KeyStore::Deserialise(const SerialisedReader& read, std::size_t size) {
+int KeyStore::Deserialise(const SerialisedReader& read, std::size_t size) try {
     KeyStore loaded;
     if (size < kImageSize || !read(0, loaded.image_)) {
         return 0;
@@ -177,6 +178,8 @@ int KeyStore::Deserialise(const SerialisedReader& read, std::size_t size) {
     }
     *this = std::move(loaded);
     return 1;
+} catch (const std::bad_alloc&) {
+    return 0;  // a string area or text larger than memory allows
 }
 
 int KeyStore::Deserialise(std::span<const std::uint8_t> bytes) {

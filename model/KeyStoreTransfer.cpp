@@ -2,6 +2,7 @@
 
 #include <array>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -34,7 +35,7 @@ struct Encoded {
     std::vector<std::pair<int, KeyMatrix>> matrices;
 };
 
-enum class EncodeResult { Ok, MacrosTooLong, NoProfile };
+enum class EncodeResult { Ok, MacrosTooLong, NoProfile, NoMemory };
 
 EncodeResult Encode(KeyStore& store, SendScope scope, KeyboardState& keyboard,
                     device::CommandExchange& exchange, Encoded& out) {
@@ -75,11 +76,18 @@ EncodeResult Encode(KeyStore& store, SendScope scope, KeyboardState& keyboard,
 int SendKeyStore(KeyStore& store, SendScope scope, KeyboardState& keyboard,
                  device::CommandExchange& exchange) {
     Encoded encoded;
-    switch (Encode(store, scope, keyboard, exchange, encoded)) {
+    EncodeResult encodeResult = EncodeResult::NoMemory;
+    try {
+        encodeResult = Encode(store, scope, keyboard, exchange, encoded);
+    } catch (const std::bad_alloc&) {
+        // Nothing has been sent: the send copy or the block could not be had.
+    }
+    switch (encodeResult) {
         case EncodeResult::MacrosTooLong:
             ShowTopMost(u"EXTRA_MACRO_TOO_LONG");
             return 0;
         case EncodeResult::NoProfile:
+        case EncodeResult::NoMemory:
             return 0;
         case EncodeResult::Ok:
             break;
@@ -133,7 +141,7 @@ std::optional<std::vector<std::uint8_t>> ReadMacroBlock(KeyboardState& keyboard,
 }  // namespace
 
 int ReadKeyboardToFile(const std::filesystem::path& file, KeyboardState& keyboard,
-                       device::CommandExchange& exchange) {
+                       device::CommandExchange& exchange) try {
     if (keyboard.CurrentProfile(exchange) < 0) {
         return 0;
     }
@@ -157,6 +165,8 @@ int ReadKeyboardToFile(const std::filesystem::path& file, KeyboardState& keyboar
     store.SetMacros(
         DecodeMacroBlock(*block, skin::LoadText(u"MACRO_NEW_PREFIX", skin::GetLanguageIndex())));
     return platform::WriteFileAtomically(file, store.Serialise()) == 1 ? 1 : 0;
+} catch (const std::bad_alloc&) {
+    return 0;
 }
 
 }  // namespace rx::model

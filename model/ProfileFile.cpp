@@ -3,6 +3,7 @@
 #include <array>
 #include <fstream>
 #include <mutex>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -62,13 +63,15 @@ void ShowFormatError(const std::filesystem::path& file) {
 
 }  // namespace
 
-int WriteProfileFile(const std::filesystem::path& file, KeyStore& store) {
+int WriteProfileFile(const std::filesystem::path& file, KeyStore& store) try {
     std::vector<std::uint8_t> bytes;
     {
         std::lock_guard lock(platform::KeyStoreLock());
         bytes = store.Serialise();
     }
     return platform::WriteFileAtomically(file, bytes) == 1 ? 1 : 0;
+} catch (const std::bad_alloc&) {
+    return 0;
 }
 
 int CheckProfileFile(const std::filesystem::path& file) {
