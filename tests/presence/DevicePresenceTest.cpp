@@ -3,6 +3,7 @@
 #include "device/DevicePresence.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -39,6 +40,11 @@ class RecordingWindow : public MainWindowPort {
         std::lock_guard lock(lock_);
         return std::exchange(calls_, {});
     }
+    // Waits (at most five seconds) until `count` calls have come.
+    void AwaitCalls(std::size_t count) {
+        std::unique_lock lock(lock_);
+        arrived_.wait_for(lock, std::chrono::seconds(5), [&] { return calls_.size() >= count; });
+    }
 
   private:
     static std::string Hex(std::uint32_t value) {
@@ -47,10 +53,14 @@ class RecordingWindow : public MainWindowPort {
         return text;
     }
     void Record(std::string call) {
-        std::lock_guard lock(lock_);
-        calls_.push_back(std::move(call));
+        {
+            std::lock_guard lock(lock_);
+            calls_.push_back(std::move(call));
+        }
+        arrived_.notify_all();
     }
     std::mutex lock_;
+    std::condition_variable arrived_;
     Calls calls_;
 };
 
@@ -68,10 +78,15 @@ class Presence : public ::testing::Test {
         sim_.SetHandlers(nullptr, nullptr);
         korvel_sim_set_plugged(1);
     }
-    // Waits until the library has delivered `count` callbacks' worth of work, then settles.
-    void Settle() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The calls the window got once `expected` of them have come and every thread has ended;
+    // when none are expected, a pause shows that none come.
+    Calls Settle(std::size_t expected) {
+        if (expected == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        window_.AwaitCalls(expected);
         presence_.WaitForThreads();
+        return window_.Take();
     }
     std::vector<std::vector<std::uint8_t>> IndicatorReports() {
         std::vector<std::vector<std::uint8_t>> reports;
@@ -98,8 +113,7 @@ class Presence : public ::testing::Test {
 TEST_F(Presence, ArrivalReadsTheKeyboardAndOpensTheWindowOnce) {
     presence_.SetWindowInitialised();
     presence_.Start(1);
-    Settle();
-    EXPECT_EQ(window_.Take(), (Calls{"send 5452 50524F46", "icon 141", "post 5350 4F50454E"}));
+    EXPECT_EQ(Settle(3), (Calls{"send 5452 50524F46", "icon 141", "post 5350 4F50454E"}));
     const auto defaults = sim_.Area(KORVEL_SIM_AREA_DEFAULT_MATRIX);
     const model::KeyMatrix matrix = model_.DefaultMatrix();
     EXPECT_TRUE(std::equal(matrix.begin(), matrix.end(), defaults.begin()));
@@ -108,24 +122,20 @@ TEST_F(Presence, ArrivalReadsTheKeyboardAndOpensTheWindowOnce) {
 
     ASSERT_EQ(model_.CurrentProfile(sim_.Exchange()), 0);
     korvel_sim_set_plugged(0);
-    Settle();
-    EXPECT_EQ(window_.Take(), (Calls{"send 4753 0", "hide", "icon 128"}));
+    EXPECT_EQ(Settle(3), (Calls{"send 4753 0", "hide", "icon 128"}));
     EXPECT_EQ(model_.CachedProfile(), model::kProfileUnset);
 
     korvel_sim_set_plugged(1);
-    Settle();
-    EXPECT_EQ(window_.Take(), (Calls{"send 5452 50524F46", "icon 141"}));  // not opened again
+    EXPECT_EQ(Settle(2), (Calls{"send 5452 50524F46", "icon 141"}));  // not opened again
 }
 
 TEST_F(Presence, StartWithoutKeyboardKeepsTheWindowClosed) {
     korvel_sim_set_plugged(0);
     presence_.SetWindowInitialised();
     presence_.Start(0);
-    Settle();
-    EXPECT_EQ(window_.Take(), Calls{});  // the count did not change
+    EXPECT_EQ(Settle(0), Calls{});  // the count did not change
     korvel_sim_set_plugged(1);
-    Settle();
-    EXPECT_EQ(window_.Take(), (Calls{"send 5452 50524F46", "icon 141"}));
+    EXPECT_EQ(Settle(2), (Calls{"send 5452 50524F46", "icon 141"}));
 }
 
 TEST_F(Presence, ArrivalWaitsForTheWindowAndKeepsTheOldMatrixWhenItCannotBeRead) {
@@ -134,8 +144,7 @@ TEST_F(Presence, ArrivalWaitsForTheWindowAndKeepsTheOldMatrixWhenItCannotBeRead)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(window_.Take(), Calls{"send 5452 50524F46"});  // icon waits for the window
     presence_.SetWindowInitialised();
-    Settle();
-    EXPECT_EQ(window_.Take(), (Calls{"icon 141", "post 5350 4F50454E"}));
+    EXPECT_EQ(Settle(2), (Calls{"icon 141", "post 5350 4F50454E"}));
     EXPECT_EQ(prompt_.Texts(), std::vector<std::u16string>{rx::testing::kMatrixPromptText});
     EXPECT_EQ(model_.DefaultMatrix(), model::KeyMatrix{});
     EXPECT_EQ(model_.MacroSpace(), 4 * 128);
@@ -143,20 +152,18 @@ TEST_F(Presence, ArrivalWaitsForTheWindowAndKeepsTheOldMatrixWhenItCannotBeRead)
 
 TEST_F(Presence, GBankSwitchFlipsTheBankAndSendsTheIndicator) {
     korvel_sim_emit_event(kEventGBankSwitch);
-    Settle();
+    EXPECT_EQ(Settle(2), (Calls{"post 5045 4C4544", "bank 1"}));
     EXPECT_EQ(presence_.GBank(), 1);
     korvel_sim_emit_event(kEventGBankSwitch);
-    Settle();
+    EXPECT_EQ(Settle(2), (Calls{"post 5045 4C4544", "bank 0"}));
     EXPECT_EQ(presence_.GBank(), 0);
     EXPECT_EQ(IndicatorReports(), (std::vector<std::vector<std::uint8_t>>{{5, 3}, {5, 2}}));
-    EXPECT_EQ(window_.Take(), (Calls{"post 5045 4C4544", "bank 1", "post 5045 4C4544", "bank 0"}));
 }
 
 TEST_F(Presence, EventCodesRequestTimersAndTheSpecialStateIcon) {
     presence_.SetWindowInitialised();
     presence_.Start(1);
-    Settle();
-    window_.Take();
+    Settle(3);
     struct Case {
         std::uint16_t code;
         Calls calls;
@@ -175,8 +182,7 @@ TEST_F(Presence, EventCodesRequestTimersAndTheSpecialStateIcon) {
     };
     for (const Case& c : cases) {
         korvel_sim_emit_event(c.code);
-        Settle();
-        EXPECT_EQ(window_.Take(), c.calls) << std::hex << c.code;
+        EXPECT_EQ(Settle(c.calls.size()), c.calls) << std::hex << c.code;
     }
     EXPECT_EQ(presence_.GBank(), 0);
     presence_.OnEventReport(std::vector<std::uint8_t>{0xFF});  // too short to hold a code
