@@ -53,7 +53,6 @@ QString CAboutDlg::LinkAddress() {
 }
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(LoadProgramIcon(kIconNoKeyboard));
     description_.SetLabelColor(0);
     rights_.SetLabelColor(0);

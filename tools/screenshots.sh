@@ -77,6 +77,20 @@ if [[ -x "$program" && -f "$(dirname "$0")/../ui/main/CVantorDlg.cpp" ]]; then
     shot program-tray-menu
     choose_about
     shot program-about
+    # OK closes the About box; then the menu's Exit (third item) must end the program.
+    xdotool key Return
+    right_click_icon
+    xdotool key Down Down Down Return
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        kill -0 "${pids[-1]}" 2>/dev/null || break
+        sleep 1
+    done
+    if kill -0 "${pids[-1]}" 2>/dev/null; then
+        echo "the program is still running after the tray's Exit"
+    else
+        echo "the program ended through the tray's Exit"
+        unset 'pids[-1]'
+    fi
 fi
 
 for icon in 128 142 141; do
