@@ -1,0 +1,345 @@
+// The main window in-process on the simulated keyboard: the start as a user sees it, the key
+// prompts on the keyboard picture, colour-pick mode, the flip state, the keyboard filter, the
+// closing sequence and messages that must change nothing.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QUrl>
+#include <mutex>
+
+#include "MainWindowSession.h"
+#include "korvel/korvel_sim.h"
+#include "model/KeyCatalogue.h"
+#include "model/KeyStore.h"
+#include "platform/SettingsStore.h"
+#include "platform/StoreLocks.h"
+#include "skin/LanguageTables.h"
+#include "ui/main/MainWindowMessages.h"
+
+using namespace rx;
+using uitest::MainWindowSession;
+using uitest::Pump;
+using uitest::Text;
+using uitest::WaitFor;
+
+namespace {
+
+constexpr std::uint16_t kKeyA = 30;
+constexpr std::uint16_t kKeyB = 48;
+constexpr int kButtonA = 1058;  // button position 0
+constexpr int kButtonG4 = 1003;
+constexpr int kSettleMs = 300;
+
+model::KeyEntry EntryOf(int page, int slot) {
+    std::lock_guard lock(platform::KeyStoreLock());
+    return model::ProcessKeyStore().Entry(page, slot);
+}
+
+void SetEntry(int page, int slot, model::KeyEntry entry) {
+    std::lock_guard lock(platform::KeyStoreLock());
+    model::ProcessKeyStore().SetEntry(page, slot, entry);
+}
+
+QString KeyName(std::uint16_t key) {
+    return QString::fromStdU16String(model::KeyName(key, 0));
+}
+
+}  // namespace
+
+TEST(MainWindowStart, OpensOnceWhenTheKeyboardIsFoundAndFollowsItsPresence) {
+    MainWindowSession session;
+    session.Start();
+    EXPECT_FALSE(session.Window().isVisible());
+    EXPECT_EQ(session.Shows(), 0);
+
+    ASSERT_TRUE(WaitFor([&] { return session.Window().isVisible(); }));
+    EXPECT_TRUE(session.Window().WindowReady());
+    EXPECT_TRUE(session.Area().shown);
+    EXPECT_EQ(session.Tray().CurrentIcon(), app::kIconKeyboard);
+    EXPECT_EQ(session.Area().tip, Text(u"KEYBOARD_TRAY_DESC"));
+    EXPECT_EQ(session.Window().windowTitle(), Text(u"MAIN_CAPTION"));
+
+    korvel_sim_set_plugged(0);
+    ASSERT_TRUE(WaitFor([&] { return session.Tray().CurrentIcon() == app::kIconNoKeyboard; }));
+    EXPECT_TRUE(WaitFor([&] { return !session.Window().isVisible(); }));
+
+    // Opening while the keyboard is away only says so.
+    EXPECT_EQ(session.Send(app::kOpenMessage, app::kOpenTag), 1);
+    ASSERT_EQ(session.Prompts().messages.size(), 1u);
+    EXPECT_EQ(QString::fromStdU16String(session.Prompts().messages[0]),
+              Text(u"MAIN_NO_DEVICE_PROMPT"));
+    EXPECT_TRUE(session.Prompts().captions[0].empty());
+    EXPECT_FALSE(session.Window().isVisible());
+
+    korvel_sim_set_plugged(1);
+    ASSERT_TRUE(WaitFor([&] { return session.Tray().CurrentIcon() == app::kIconKeyboard; }));
+    Pump(kSettleMs);
+    EXPECT_FALSE(session.Window().isVisible());
+    EXPECT_EQ(session.Shows(), 1);
+
+    // Now the window opens on request.
+    session.Window().OnCommand(ui::kCommandOpen);
+    EXPECT_TRUE(session.Window().isVisible());
+    EXPECT_EQ(session.Prompts().messages.size(), 1u);
+}
+
+TEST(MainWindowStart, StaysClosedWithStartSwitchOrWithoutKeyboard) {
+    const struct {
+        QStringList arguments;
+        bool plugged;
+    } cases[] = {{{"/Start"}, true}, {{}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString() + (c.plugged ? " plugged" : " unplugged"));
+        MainWindowSession session(c.arguments);
+        korvel_sim_set_plugged(c.plugged ? 1 : 0);
+        session.Start();
+        ASSERT_TRUE(WaitFor([&] { return session.Window().WindowReady(); }));
+        if (!c.plugged) {
+            Pump(kSettleMs);
+            EXPECT_EQ(session.Tray().CurrentIcon(), app::kIconNoKeyboard);
+            korvel_sim_set_plugged(1);
+        }
+        ASSERT_TRUE(WaitFor([&] { return session.Tray().CurrentIcon() == app::kIconKeyboard; }));
+        Pump(kSettleMs);
+        EXPECT_FALSE(session.Window().isVisible());
+        EXPECT_EQ(session.Shows(), 0);
+    }
+}
+
+TEST(MainWindowStart, KeyboardPulledOutDuringStartLeavesTheWindowClosed) {
+    MainWindowSession session;
+    session.Start();
+    korvel_sim_set_plugged(0);
+    ASSERT_TRUE(WaitFor([&] { return session.Window().WindowReady(); }));
+    Pump(kSettleMs);
+    EXPECT_EQ(session.Tray().CurrentIcon(), app::kIconNoKeyboard);
+    EXPECT_FALSE(session.Window().isVisible());
+}
+
+TEST(MainWindowKeys, AssignedKeysAreMarkedAndNamedInTheirPrompts) {
+    MainWindowSession session;
+    ASSERT_TRUE(session.StartWithKeyboard());
+    const int page = session.Window().CurrentProfile();
+    SetEntry(page, kKeyA, {model::KeyActionType::SingleKey, 0, kKeyB, 0, 0});
+    session.Window().RefreshKeyPrompts();
+
+    const controls::CPngButton& a = session.Button(kButtonA);
+    EXPECT_TRUE(a.IsSelected());
+    EXPECT_EQ(a.TooltipText(), KeyName(kKeyA) + Text(u"KEY_PROMPT_SET") +
+                                   Text(u"KEY_PROMPT_SINGLE") + KeyName(kKeyB) + ")");
+    const controls::CPngButton& b = session.Button(1075);  // B, not assigned
+    EXPECT_FALSE(b.IsSelected());
+    EXPECT_EQ(b.TooltipText(), KeyName(kKeyB));
+}
+
+TEST(MainWindowKeys, SecondGBankShowsItsOwnSlotsAndResetKeepsTheOtherBank) {
+    MainWindowSession session;
+    ASSERT_TRUE(session.StartWithKeyboard());
+    const int page = session.Window().CurrentProfile();
+    SetEntry(page, 259, {model::KeyActionType::SingleKey, 0x0304, kKeyB, 0, 0});  // G4, bank 1
+    SetEntry(page, 268, {model::KeyActionType::Function, 0x1304, 2, 0, 0});       // G4, bank 2
+    SetEntry(page, kKeyA, {model::KeyActionType::Disabled, 0, 0, 0, 0});
+
+    korvel_sim_emit_event(0x02FF);
+    ASSERT_TRUE(WaitFor([&] { return session.Button(ui::kBankIndicatorId).IsSelected(); }));
+    ASSERT_EQ(session.Window().GBank(), 1);
+    ASSERT_TRUE(WaitFor([&] { return session.Button(kButtonG4).text() == "B4"; }));
+    EXPECT_EQ(session.Button(1140).text(), "");  // G6
+
+    session.Window().RefreshKeyPrompts();
+    const controls::CPngButton& g4 = session.Button(kButtonG4);
+    EXPECT_TRUE(g4.IsSelected());
+    EXPECT_EQ(g4.TooltipText(), "G4" + Text(u"KEY_PROMPT_SET") + Text(u"KEY_PROMPT_FUNCTION") +
+                                    Text(u"FUNC_KEY_DESC3") + ")");
+
+    session.Window().Prompts().ResetAllAssignments();
+    session.Window().Grid().ForEachButton([&](controls::CPngButton& button) {
+        EXPECT_FALSE(button.IsSelected()) << button.TooltipText().toStdString();
+    });
+    EXPECT_EQ(session.Button(kButtonG4).TooltipText(), "G4");
+    EXPECT_EQ(session.Button(kButtonA).TooltipText(), KeyName(kKeyA));
+    EXPECT_EQ(EntryOf(page, 268), model::KeyEntry{});
+    EXPECT_EQ(EntryOf(page, kKeyA), model::KeyEntry{});
+    EXPECT_EQ(EntryOf(page, 259).type, model::KeyActionType::SingleKey);
+    EXPECT_EQ(EntryOf(page, 259).parameter, 0x0304);
+    EXPECT_TRUE(session.Window().ChangesPending());
+    EXPECT_TRUE(session.Button(ui::kApplyId).isEnabled());
+
+    // Back in the first bank the G buttons show that bank's entries again.
+    korvel_sim_emit_event(0x02FF);
+    ASSERT_TRUE(WaitFor([&] { return session.Button(kButtonG4).text() == "A4"; }));
+    EXPECT_TRUE(session.Button(kButtonG4).IsSelected());
+}
+
+TEST(MainWindowKeys, ColourPickClicksToggleTheSelectionFlagOnly) {
+    MainWindowSession session;
+    ASSERT_TRUE(session.StartWithKeyboard());
+    const int page = session.Window().CurrentProfile();
+    EXPECT_FALSE(session.Button(ui::kApplyId).isEnabled());
+    const model::KeyEntry slotA{model::KeyActionType::SingleKey, 0, kKeyB, 7, 0};
+    SetEntry(page, kKeyA, slotA);
+    const model::KeyEntry before = EntryOf(page, 0);
+
+    // Outside the mode a click changes nothing in the store (the assignment dialog's part).
+    session.Button(kButtonA).click();
+    EXPECT_EQ(EntryOf(page, 0), before);
+    EXPECT_FALSE(session.Window().ChangesPending());
+
+    session.Button(ui::kSwitchId).click();
+    ASSERT_TRUE(session.Window().ColourPickMode());
+    EXPECT_EQ(session.Button(ui::kSwitchId).text(), Text(u"MAIN_SWITCH_COLOR_TEXT"));
+
+    session.Button(kButtonA).click();
+    EXPECT_EQ(EntryOf(page, 0).toggle, before.toggle == 0 ? 1u : 0u);
+    EXPECT_TRUE(session.Button(ui::kApplyId).isEnabled());
+    session.Button(kButtonA).click();
+    EXPECT_EQ(EntryOf(page, 0), before);
+    EXPECT_EQ(EntryOf(page, kKeyA), slotA);
+
+    // A G button keeps its flag in its own slot, not in a key's entry.
+    session.Button(1000).click();
+    EXPECT_EQ(EntryOf(page, 256).toggle, 1u);
+    EXPECT_EQ(EntryOf(page, 0), before);
+
+    session.Button(ui::kSwitchId).click();
+    EXPECT_FALSE(session.Window().ColourPickMode());
+    EXPECT_EQ(session.Button(ui::kSwitchId).text(), Text(u"MAIN_SWITCH_FUNCTION_TEXT"));
+}
+
+TEST(MainWindowKeys, ProfileChangedOnTheKeyboardShowsThatProfile) {
+    MainWindowSession session;
+    ASSERT_TRUE(session.StartWithKeyboard());
+    ASSERT_TRUE(session.Button(ui::kFirstProfileButtonId).IsSelected());
+    const std::uint8_t profile = 2;
+    korvel_sim_write_area(KORVEL_SIM_AREA_SETTINGS, 10, &profile, 1);
+    session.Button(ui::kSwitchId).click();
+    SetEntry(2, kKeyA, {model::KeyActionType::Disabled, 0, 0, 0, 0});
+    korvel_sim_emit_event(0x0403);
+    ASSERT_TRUE(WaitFor([&] { return session.Window().CurrentProfile() == 2; }));
+    EXPECT_TRUE(session.Button(ui::kFirstProfileButtonId + 2).IsSelected());
+    EXPECT_FALSE(session.Button(ui::kFirstProfileButtonId).IsSelected());
+    EXPECT_FALSE(session.Window().ColourPickMode());
+    EXPECT_TRUE(session.Button(kButtonA).IsSelected());
+}
+
+TEST(MainWindowState, FlipStateIsStoredAndAppliedAtTheNextStart) {
+    QTemporaryDir folder;
+    const std::filesystem::path settings = folder.filePath("settings.ini").toStdString();
+    {
+        MainWindowSession session({}, settings);
+        ASSERT_TRUE(session.StartWithKeyboard());
+        EXPECT_EQ(session.Window().FlipState(), 0);
+        EXPECT_TRUE(session.Button(1010).isEnabled());  // F1
+        EXPECT_FALSE(session.Button(1016).isEnabled());
+        session.Button(ui::kFlipFirstId).click();
+        EXPECT_EQ(session.Window().FlipState(), 1);
+        EXPECT_FALSE(session.Button(1010).isEnabled());
+        EXPECT_TRUE(session.Button(1016).isEnabled());
+        EXPECT_EQ(platform::Settings().ReadString(platform::AppSettingsKey(u"PROFILES"), u"Flip"),
+                  u"1");
+    }
+    MainWindowSession again({}, settings);
+    ASSERT_TRUE(again.StartWithKeyboard());
+    EXPECT_EQ(again.Window().FlipState(), 1);
+    EXPECT_FALSE(again.Button(1013).isEnabled());  // F4
+    again.Button(ui::kFlipSecondId).click();
+    EXPECT_EQ(again.Window().FlipState(), 0);
+    EXPECT_TRUE(again.Button(1013).isEnabled());
+}
+
+TEST(MainWindowInput, EnterAndEscDoNotCloseTheWindow) {
+    MainWindowSession session;
+    ASSERT_TRUE(session.StartWithKeyboard());
+    ASSERT_TRUE(WaitFor([&] { return session.Window().isVisible(); }));
+    for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(&session.Window(), &press);
+        QCoreApplication::sendEvent(&session.Window(), &release);
+    }
+    Pump(50);
+    EXPECT_TRUE(session.Window().isVisible());
+    EXPECT_FALSE(session.RunEnded());
+    EXPECT_TRUE(session.Area().shown);
+}
+
+TEST(MainWindowInput, HelpButtonAndF1OpenTheHelpPage) {
+    MainWindowSession session;
+    ASSERT_TRUE(session.StartWithKeyboard());
+    uitest::UrlRecorder recorder;
+    QDesktopServices::setUrlHandler("file", &recorder, "Open");
+    session.Button(ui::kHelpId).click();
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(&session.Window(), &f1);
+    QDesktopServices::unsetUrlHandler("file");
+    const QUrl page = QUrl::fromLocalFile(QString(RX_DIST_DIR) + "/Help/index.html");
+    EXPECT_EQ(recorder.opened, QList<QUrl>({page, page}));
+}
+
+TEST(MainWindowClosing, EveryExitRunsTheShutdown) {
+    const struct {
+        const char* name;
+        std::function<void(MainWindowSession&)> exit;
+    } cases[] = {
+        {"close button", [](MainWindowSession& s) { s.Button(ui::kCloseId).click(); }},
+        {"tray exit", [](MainWindowSession& s) { s.Send(app::kCommandMessage, ui::kCommandExit); }},
+        {"menu exit", [](MainWindowSession& s) { s.Window().OnCommand(ui::kCommandMenuExit); }},
+        {"KILL", [](MainWindowSession& s) { s.Send(app::kKillMessage, app::kKillTag); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindowSession session;
+        ASSERT_TRUE(session.StartWithKeyboard());
+        ASSERT_TRUE(WaitFor([&] { return session.Window().isVisible(); }));
+        SetEntry(0, kKeyA, {model::KeyActionType::Disabled, 0, 0, 0, 0});
+        c.exit(session);
+        EXPECT_TRUE(session.RunEnded());
+        EXPECT_FALSE(session.Window().isVisible());
+        EXPECT_FALSE(session.Area().shown);
+        EXPECT_FALSE(session.Tray().IsEnabled());
+        EXPECT_EQ(EntryOf(0, kKeyA), model::KeyEntry{});
+        // Nothing is handled any more.
+        EXPECT_EQ(session.Send(app::kOpenMessage, app::kOpenTag), 0);
+    }
+}
+
+TEST(MainWindowMessages, WrongTagsBadLanguagesAndEarlyMessagesChangeNothing) {
+    MainWindowSession session;
+    // Before the window exists nothing is handled.
+    for (std::uint32_t message : {ui::kInitMessage, device::kProfileMessage,
+                                  device::kKeyboardGoneMessage, app::kOpenMessage}) {
+        EXPECT_EQ(session.Send(message, 0), 0);
+    }
+    session.Window().OnCommand(ui::kCloseId);
+    EXPECT_FALSE(session.RunEnded());
+
+    ASSERT_TRUE(session.StartWithKeyboard());
+    ASSERT_TRUE(WaitFor([&] { return session.Window().isVisible(); }));
+    const struct {
+        std::uint32_t message;
+        std::uint64_t wrongTag;
+    } wrong[] = {
+        {ui::kInitMessage, app::kKillTag},     {app::kKillMessage, app::kOpenTag},
+        {app::kOpenMessage, app::kKillTag},    {device::kProfileMessage, 0},
+        {device::kGBankMessage, ui::kInitTag}, {skin::kLanguageMessage, 0x474E414C},
+    };
+    for (const auto& w : wrong) {
+        EXPECT_EQ(session.Send(w.message, w.wrongTag), 0) << std::hex << w.message;
+    }
+    EXPECT_TRUE(session.Window().isVisible());
+    EXPECT_FALSE(session.RunEnded());
+
+    // A language index above 3 reads as language 0.
+    session.Button(1135).setText("stale");
+    EXPECT_EQ(session.Send(skin::kLanguageMessage, skin::kLanguageTag, 7), 1);
+    EXPECT_EQ(session.Button(1135).text(),
+              QString::fromStdU16String(skin::LoadText(u"PROFILE_1", 0)));
+    EXPECT_EQ(session.Button(ui::kApplyId).text(), Text(u"PROFILE_APPLY"));
+
+    // The keyboard-gone message takes any wParam; the slider message waits for the panel.
+    EXPECT_EQ(session.Send(device::kKeyboardGoneMessage, 0x1234), 1);
+    EXPECT_EQ(session.Send(ui::kSliderMessage, 1178, 5), 0);
+    EXPECT_FALSE(session.RunEnded());
+}
