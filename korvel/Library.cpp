@@ -23,8 +23,10 @@ std::string_view Environment(const char* name) {
 }  // namespace
 
 Library& Library::Instance() {
-    static Library library;
-    return library;
+    // Never destroyed, for the same reason as the simulated keyboard: library threads outlive
+    // static destruction, and nothing is called at exit.
+    static Library* library = new Library;
+    return *library;
 }
 
 int Library::Init() {

@@ -52,8 +52,10 @@ bool RangeFits(std::size_t offset, std::size_t length, std::size_t size) {
 }  // namespace
 
 SimKeyboard& SimKeyboard::Instance() {
-    static SimKeyboard keyboard;
-    return keyboard;
+    // Never destroyed: delivery threads and the backend may still reach it while the process
+    // exits, after function-local statics have gone.
+    static SimKeyboard* keyboard = new SimKeyboard;
+    return *keyboard;
 }
 
 SimKeyboard::SimKeyboard() : memory_(SimMemory::Factory()) {}
