@@ -157,8 +157,10 @@ class ProcessTest : public ::testing::Test {
     std::deque<Copy> copies_;  // stable references while copies are added
 };
 
+// The running copies below start with "/Start": a copy that finds the keyboard opens itself once,
+// and these tests look for the openings another copy causes.
 TEST_F(ProcessTest, SecondStartOpensTheRunningCopyAndEnds) {
-    Copy& running = StartRunning();
+    Copy& running = StartRunning({"/Start"});
     QString second;
     EXPECT_TRUE(RunToCleanEnd({}, &second));
     EXPECT_FALSE(second.contains("ready")) << second.toStdString();
@@ -173,7 +175,7 @@ TEST_F(ProcessTest, KillSwitchClosesTheRunningCopyCleanly) {
     const QStringList cases[] = {{"/Kill"}, {"/start", "/KILL"}, {"/kill", "/Start"}};
     for (const QStringList& arguments : cases) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
-        Copy& running = StartRunning();
+        Copy& running = StartRunning({"/Start"});
         QString killer;
         EXPECT_TRUE(RunToCleanEnd(arguments, &killer));
         EXPECT_FALSE(killer.contains("ready"));
@@ -194,7 +196,7 @@ TEST_F(ProcessTest, KillSwitchWithNoCopyRunningEndsWithoutEffect) {
 }
 
 TEST_F(ProcessTest, MessagesWithAWrongTagAreIgnored) {
-    Copy& running = StartRunning();
+    Copy& running = StartRunning({"/Start"});
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString((root_ / "run").string()));
     std::int64_t result = -1;
     ASSERT_EQ(rx::app::SendToRunningCopy({rx::app::kOpenMessage, rx::app::kKillTag, 0}, &result),
