@@ -31,6 +31,7 @@ class KeyPromptText : public ::testing::Test {
         store_.SetMacros({macro});
     }
     model::KeyStore store_;
+    ui::PromptTexts texts_{0};
 };
 
 }  // namespace
@@ -61,7 +62,7 @@ TEST_F(KeyPromptText, NamesTheActionByType) {
          set + T(u"KEY_PROMPT_FUNCTION") + T(u"FUNC_KEY_DESC11") + u")"},
     };
     for (const auto& c : cases) {
-        const std::u16string text = ui::KeyPromptText(u"Tab", c.entry, store_, 0);
+        const std::u16string text = ui::KeyPromptText(u"Tab", c.entry, store_, texts_);
         EXPECT_EQ(text, c.expected) << "type " << static_cast<int>(c.entry.type);
     }
 }
@@ -69,15 +70,15 @@ TEST_F(KeyPromptText, NamesTheActionByType) {
 TEST_F(KeyPromptText, BuildSetsTooltipAndMarkAndCutsLongTexts) {
     uitest::Application();
     controls::CPngButton button;
-    ui::BuildKeyPrompt(button, u"G4", {model::KeyActionType::Macro, 1, 7, 0, 0}, store_, 0);
+    ui::BuildKeyPrompt(button, u"G4", {model::KeyActionType::Macro, 1, 7, 0, 0}, store_, texts_);
     EXPECT_TRUE(button.IsSelected());
     EXPECT_EQ(button.TooltipText().toStdU16String(),
               u"G4" + T(u"KEY_PROMPT_SET") + T(u"KEY_PROMPT_MACRO") + u"Combo)");
 
-    ui::BuildKeyPrompt(button, u"G4", {}, store_, 0);
+    ui::BuildKeyPrompt(button, u"G4", {}, store_, texts_);
     EXPECT_FALSE(button.IsSelected());
     EXPECT_EQ(button.TooltipText(), "G4");
 
     const std::u16string longTitle(300, u'x');
-    EXPECT_EQ(ui::KeyPromptText(longTitle, {}, store_, 0), std::u16string(259, u'x'));
+    EXPECT_EQ(ui::KeyPromptText(longTitle, {}, store_, texts_), std::u16string(259, u'x'));
 }

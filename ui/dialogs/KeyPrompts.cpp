@@ -25,25 +25,23 @@ std::u16string MacroName(const model::KeyStore& store, std::uint32_t id) {
 
 // What follows "KEY_PROMPT_SET" for the types that name their action.
 std::u16string ActionText(const model::KeyEntry& entry, const model::KeyStore& store,
-                          int language) {
+                          PromptTexts& texts) {
     using model::KeyActionType;
     switch (entry.type) {
         case KeyActionType::SingleKey:
-            return skin::LoadText(u"KEY_PROMPT_SINGLE", language) +
-                   model::KeyName(static_cast<std::uint16_t>(entry.value), language) + u")";
+            return texts.Text(u"KEY_PROMPT_SINGLE") +
+                   texts.KeyName(static_cast<std::uint16_t>(entry.value)) + u")";
         case KeyActionType::Macro:
-            return skin::LoadText(u"KEY_PROMPT_MACRO", language) + MacroName(store, entry.value) +
-                   u")";
+            return texts.Text(u"KEY_PROMPT_MACRO") + MacroName(store, entry.value) + u")";
         case KeyActionType::Multimedia: {
             // An index past the list names no key.
             const std::uint16_t key =
                 entry.value < kMultimediaKeyIds.size() ? kMultimediaKeyIds[entry.value] : 0;
-            return skin::LoadText(u"KEY_PROMPT_MEDIA", language) + model::KeyName(key, language) +
-                   u")";
+            return texts.Text(u"KEY_PROMPT_MEDIA") + texts.KeyName(key) + u")";
         }
         case KeyActionType::Function:
-            return skin::LoadText(u"KEY_PROMPT_FUNCTION", language) +
-                   skin::LoadText(u"FUNC_KEY_DESC" + Decimal(entry.value + 1), language) + u")";
+            return texts.Text(u"KEY_PROMPT_FUNCTION") +
+                   texts.Text(u"FUNC_KEY_DESC" + Decimal(entry.value + 1)) + u")";
         default:
             return {};
     }
@@ -51,12 +49,28 @@ std::u16string ActionText(const model::KeyEntry& entry, const model::KeyStore& s
 
 }  // namespace
 
+const std::u16string& PromptTexts::Text(const std::u16string& key) {
+    auto found = texts_.find(key);
+    if (found == texts_.end()) {
+        found = texts_.emplace(key, skin::LoadText(key, language_)).first;
+    }
+    return found->second;
+}
+
+const std::u16string& PromptTexts::KeyName(std::uint16_t keyId) {
+    auto found = names_.find(keyId);
+    if (found == names_.end()) {
+        found = names_.emplace(keyId, model::KeyName(keyId, language_)).first;
+    }
+    return found->second;
+}
+
 std::u16string KeyPromptText(std::u16string_view title, const model::KeyEntry& entry,
-                             const model::KeyStore& store, int languageIndex) {
+                             const model::KeyStore& store, PromptTexts& texts) {
     std::u16string text(title);
     if (entry.type != model::KeyActionType::Default) {
-        text += skin::LoadText(u"KEY_PROMPT_SET", languageIndex);
-        text += ActionText(entry, store, languageIndex);
+        text += texts.Text(u"KEY_PROMPT_SET");
+        text += ActionText(entry, store, texts);
     }
     if (text.size() >= kKeyPromptCapacity) {
         text.resize(kKeyPromptCapacity - 1);
@@ -65,50 +79,58 @@ std::u16string KeyPromptText(std::u16string_view title, const model::KeyEntry& e
 }
 
 void BuildKeyPrompt(controls::CPngButton& button, std::u16string_view title,
-                    const model::KeyEntry& entry, const model::KeyStore& store, int languageIndex) {
+                    const model::KeyEntry& entry, const model::KeyStore& store,
+                    PromptTexts& texts) {
     button.SetSelected(entry.type != model::KeyActionType::Default, true);
-    button.SetTooltip(QString::fromStdU16String(KeyPromptText(title, entry, store, languageIndex)),
-                      true);
+    button.SetTooltip(QString::fromStdU16String(KeyPromptText(title, entry, store, texts)), true);
 }
 
-KeyPrompts::KeyPrompts(KeyGrid& grid, model::KeyStore& store, Context context)
-    : grid_(grid), store_(store), context_(std::move(context)) {}
+KeyPrompts::KeyPrompts(KeyGrid& grid, model::KeyStore& store, Context context, int languageIndex)
+    : grid_(grid), store_(store), context_(std::move(context)), texts_(languageIndex) {}
 
-std::u16string KeyPrompts::GTitle(int g) const {
+void KeyPrompts::SetLanguage(int languageIndex) {
+    if (languageIndex != texts_.Language()) {
+        texts_ = PromptTexts(languageIndex);
+    }
+}
+
+std::u16string KeyPrompts::GTitle(int g) {
     return u"G" + Decimal(static_cast<std::uint32_t>(g + 1));
 }
 
-std::u16string KeyPrompts::KeyTitle(int position) const {
-    return model::KeyName(model::KeyButtons()[position].keyId, skin::GetLanguageIndex());
+const std::u16string& KeyPrompts::KeyTitle(int position) {
+    return texts_.KeyName(model::KeyButtons()[position].keyId);
+}
+
+void KeyPrompts::RefreshGButton(int g) {
+    BuildKeyPrompt(grid_.G(g), GTitle(g),
+                   store_.Entry(context_.profile(), KeyGrid::GSlot(g, context_.gBank())), store_,
+                   texts_);
 }
 
 void KeyPrompts::RefreshKeyPrompts() {
     const int page = context_.profile();
-    const int bank = context_.gBank();
-    const int language = skin::GetLanguageIndex();
     for (int g = 0; g < model::kGButtonCount; ++g) {
-        BuildKeyPrompt(grid_.G(g), GTitle(g), store_.Entry(page, KeyGrid::GSlot(g, bank)), store_,
-                       language);
+        RefreshGButton(g);
     }
     for (int position = 0; position < model::kKeyButtonCount; ++position) {
         BuildKeyPrompt(grid_.Key(position), KeyTitle(position),
-                       store_.Entry(page, KeyGrid::KeySlot(position)), store_, language);
+                       store_.Entry(page, KeyGrid::KeySlot(position)), store_, texts_);
     }
 }
 
 void KeyPrompts::ResetKeyPrompt(int entryNumber) {
     const int bank = context_.gBank();
-    const int language = skin::GetLanguageIndex();
     const model::KeyEntry empty;
     for (int g = 0; g < model::kGButtonCount; ++g) {
         if (KeyGrid::GSlot(g, bank) == entryNumber) {
-            BuildKeyPrompt(grid_.G(g), GTitle(g), empty, store_, language);
+            BuildKeyPrompt(grid_.G(g), GTitle(g), empty, store_, texts_);
             return;
         }
     }
     for (int position = 0; position < model::kKeyButtonCount; ++position) {
         if (KeyGrid::KeySlot(position) == entryNumber) {
-            BuildKeyPrompt(grid_.Key(position), KeyTitle(position), empty, store_, language);
+            BuildKeyPrompt(grid_.Key(position), KeyTitle(position), empty, store_, texts_);
             return;
         }
     }
@@ -119,15 +141,14 @@ void KeyPrompts::ResetAllAssignments() {
         std::lock_guard lock(platform::KeyStoreLock());
         const int page = context_.profile();
         const int bank = context_.gBank();
-        const int language = skin::GetLanguageIndex();
         const model::KeyEntry empty;
         for (int g = 0; g < model::kGButtonCount; ++g) {
             store_.SetEntry(page, KeyGrid::GSlot(g, bank), empty);
-            BuildKeyPrompt(grid_.G(g), GTitle(g), empty, store_, language);
+            BuildKeyPrompt(grid_.G(g), GTitle(g), empty, store_, texts_);
         }
         for (int position = 0; position < model::kKeyButtonCount; ++position) {
             store_.SetEntry(page, KeyGrid::KeySlot(position), empty);
-            BuildKeyPrompt(grid_.Key(position), KeyTitle(position), empty, store_, language);
+            BuildKeyPrompt(grid_.Key(position), KeyTitle(position), empty, store_, texts_);
         }
     }
     context_.enableApply();

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -22,13 +23,30 @@ inline constexpr std::size_t kKeyPromptCapacity = 260;  // at most 259 character
 inline constexpr std::array<std::uint16_t, 18> kMultimediaKeyIds = {
     365, 290, 292, 272, 281, 302, 304, 288, 306, 359, 360, 362, 361, 358, 357, 363, 289, 364};
 
+// The language texts and key names prompts are made of, each read from the language file once:
+// a refresh of all prompts would otherwise read the file some four hundred times.
+class PromptTexts {
+  public:
+    explicit PromptTexts(int languageIndex) : language_(languageIndex) {}
+    int Language() const { return language_; }
+    // LoadText of section TEXT.
+    const std::u16string& Text(const std::u16string& key);
+    // KeyName of the catalogue.
+    const std::u16string& KeyName(std::uint16_t keyId);
+
+  private:
+    int language_;
+    std::map<std::u16string, std::u16string> texts_;
+    std::map<std::uint16_t, std::u16string> names_;
+};
+
 // The prompt of an entry: the title, and for an assigned entry "KEY_PROMPT_SET" and a text by
 // type. The macro name is that of the first macro of `store` with the entry's id.
 std::u16string KeyPromptText(std::u16string_view title, const model::KeyEntry& entry,
-                             const model::KeyStore& store, int languageIndex);
+                             const model::KeyStore& store, PromptTexts& texts);
 // Sets the prompt as the button's tooltip and marks the button when the entry has an action.
 void BuildKeyPrompt(controls::CPngButton& button, std::u16string_view title,
-                    const model::KeyEntry& entry, const model::KeyStore& store, int languageIndex);
+                    const model::KeyEntry& entry, const model::KeyStore& store, PromptTexts& texts);
 
 class KeyPrompts {
   public:
@@ -38,7 +56,12 @@ class KeyPrompts {
         std::function<void()> enableApply;
     };
 
-    KeyPrompts(KeyGrid& grid, model::KeyStore& store, Context context);
+    KeyPrompts(KeyGrid& grid, model::KeyStore& store, Context context, int languageIndex);
+
+    // The language of the prompts built from now on.
+    void SetLanguage(int languageIndex);
+    // Builds one G button's prompt for the current bank, from the current page.
+    void RefreshGButton(int g);
 
     // The nine G buttons of the current bank, then the 104 key buttons, from the current page.
     // The caller holds the key store lock where the store may change meanwhile.
@@ -52,12 +75,13 @@ class KeyPrompts {
     void ResetAllAssignments();
 
   private:
-    std::u16string GTitle(int g) const;
-    std::u16string KeyTitle(int position) const;
+    static std::u16string GTitle(int g);
+    const std::u16string& KeyTitle(int position);
 
     KeyGrid& grid_;
     model::KeyStore& store_;
     Context context_;
+    PromptTexts texts_;
 };
 
 }  // namespace rx::ui

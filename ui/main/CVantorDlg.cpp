@@ -345,7 +345,8 @@ void CVantorDlg::PlaceControls() {
     prompts_ = std::make_unique<KeyPrompts>(
         *grid_, model::ProcessKeyStore(),
         KeyPrompts::Context{[this] { return currentProfile_; }, [this] { return GBank(); },
-                            [this] { SetApplyEnabled(true); }});
+                            [this] { SetApplyEnabled(true); }},
+        skin::GetLanguageIndex());
 
     panel_ = std::make_unique<LightingPanel>(*this);
     panel_->Place(Layout(), SkinFolder());
@@ -624,6 +625,9 @@ void CVantorDlg::OnLanguage(std::int64_t languageIndex) {
         Button(text.id).setText(QString::fromStdU16String(skin::LoadText(text.key, language)));
     }
     UpdateSwitchText();
+    prompts_->SetLanguage(language);
+    std::lock_guard lock(platform::KeyStoreLock());
+    RefreshKeyPrompts();
 }
 
 // ----- commands -----
@@ -807,15 +811,11 @@ void CVantorDlg::RefreshKeyPromptsAndDisplay() {
 }
 
 void CVantorDlg::RefreshGButtons() {
-    // The G buttons' prompts follow the bank together with their marks, so that the tooltip never
-    // names the other bank's action.
+    // The G buttons' prompts follow the bank together with their marks, so that no tooltip names
+    // the other bank's action.
     std::lock_guard lock(platform::KeyStoreLock());
-    const model::KeyStore& store = model::ProcessKeyStore();
-    const int bank = GBank();
-    const int language = skin::GetLanguageIndex();
     for (int g = 0; g < model::kGButtonCount; ++g) {
-        BuildKeyPrompt(grid_->G(g), u"G" + std::u16string(1, char16_t(u'1' + g)),
-                       store.Entry(currentProfile_, KeyGrid::GSlot(g, bank)), store, language);
+        prompts_->RefreshGButton(g);
     }
 }
 

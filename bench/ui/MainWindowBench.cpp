@@ -1,0 +1,114 @@
+// Start-up of the program folder's rx07b to its handled 'INIT' (as a ratio to the 400 ms target),
+// and the cost of one RefreshKeyPrompts as a share of a 50 ms frame (target: under 5 %).
+#include <benchmark/benchmark.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+
+#include "MainWindowSession.h"
+#include "model/KeyStore.h"
+#include "platform/StoreLocks.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kStartTargetMs = 400;
+constexpr double kFrameMs = 50;
+constexpr int kStartTimeoutMs = 10000;
+
+QProcessEnvironment ProgramEnvironment(const QTemporaryDir& root) {
+    namespace fs = std::filesystem;
+    const fs::path folder = root.path().toStdString();
+    for (const char* sub : {"run", "data", "cfg"}) {
+        fs::create_directories(folder / sub);
+    }
+    fs::permissions(folder / "run", fs::perms::owner_all);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", root.filePath("run"));
+    env.insert("XDG_DATA_HOME", root.filePath("data"));
+    env.insert("XDG_CONFIG_HOME", root.filePath("cfg"));
+    env.insert("RX07B_DEVICE", "sim");
+    env.insert("RX07B_TRACE", "1");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("RX07B_SIM_STATE");
+    return env;
+}
+
+// Starts the program and returns the time until it traced its handled 'INIT'; negative when it
+// never did. The copy is ended afterwards.
+double StartToInitMs(const QProcessEnvironment& env) {
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setReadChannel(QProcess::StandardError);
+    const auto start = Clock::now();
+    program.start(QStringLiteral(RX_DIST_DIR "/rx07b"), {});
+    QByteArray trace;
+    double elapsed = -1;
+    while (program.waitForReadyRead(kStartTimeoutMs)) {
+        trace += program.readAllStandardError();
+        if (trace.contains("rx07b: INIT")) {
+            elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            break;
+        }
+    }
+    program.kill();
+    program.waitForFinished(kStartTimeoutMs);
+    return elapsed;
+}
+
+void BM_StartupToInit(benchmark::State& state) {
+    rx::uitest::Application();
+    QTemporaryDir root;
+    const QProcessEnvironment env = ProgramEnvironment(root);
+    StartToInitMs(env);  // the first run seeds the per-user folder; later starts find it
+    double total = 0;
+    for (auto _ : state) {
+        const double ms = StartToInitMs(env);
+        if (ms < 0) {
+            state.SkipWithError("the program did not reach its start-up message");
+            return;
+        }
+        state.SetIterationTime(ms / 1000);
+        total += ms;
+    }
+    const double mean = total / static_cast<double>(state.iterations());
+    state.counters["ms"] = mean;
+    state.counters["ratio_to_400ms"] = mean / kStartTargetMs;
+}
+BENCHMARK(BM_StartupToInit)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_RefreshKeyPrompts(benchmark::State& state) {
+    rx::uitest::MainWindowSession session;
+    if (!session.StartWithKeyboard()) {
+        state.SkipWithError("the simulated keyboard was not found");
+        return;
+    }
+    {
+        // Every other key and G slot assigned, so that half the prompts name an action.
+        std::lock_guard lock(rx::platform::KeyStoreLock());
+        rx::model::KeyStore& store = rx::model::ProcessKeyStore();
+        for (int slot = 0; slot < 274; slot += 2) {
+            store.SetEntry(0, slot, {rx::model::KeyActionType::SingleKey, 0, 48, 0, 0});
+        }
+    }
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        session.Window().RefreshKeyPrompts();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        state.SetIterationTime(ms / 1000);
+        total += ms;
+    }
+    const double mean = total / static_cast<double>(state.iterations());
+    state.counters["ms"] = mean;
+    state.counters["share_of_50ms_frame"] = mean / kFrameMs;
+}
+BENCHMARK(BM_RefreshKeyPrompts)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
