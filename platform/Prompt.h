@@ -14,7 +14,7 @@ enum class PromptAnswer { Ok, Cancel, Yes, No, Retry };
 enum class PromptIcon { None, Information, Warning, Error, Question };
 
 class Prompt {
-public:
+  public:
     virtual ~Prompt() = default;
     // A modal message box; `topMost` keeps it above other windows.
     virtual PromptAnswer Message(const std::u16string& text, const std::u16string& caption,

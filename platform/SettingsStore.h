@@ -18,7 +18,7 @@ inline constexpr std::u16string_view kKeyboardKey = u"Software\\RX07B_EN";
 std::u16string AppSettingsKey(std::u16string_view section);
 
 class SettingsStore {
-public:
+  public:
     virtual ~SettingsStore() = default;
     virtual std::optional<std::uint32_t> ReadDword(std::u16string_view key,
                                                    std::u16string_view name) = 0;
