@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "model/LightingSettings.h"
 #include "model/LightingSwitch.h"
@@ -275,21 +276,21 @@ int LightingModel::SetBaseColour(Colour colour) {
     }
     UserSetTools tools = tools_;
     tools.baseColour = colour;
-    UserColourFile file = CurrentUserFile();
-    if (file.SaveUserSetTools(currentSet_, tools) != 1) {
+    std::vector<UserLedEntry> followers;
+    for (int led = 0; led < kLedCount; ++led) {
+        if (IsKeyLed(led) && BaseFlag(profile_, led)) {
+            followers.push_back({led, {colour, true}});
+        }
+    }
+    // Tools and every following key in one write of the file.
+    if (CurrentUserFile().SaveUserSetEntries(currentSet_, tools, followers) != 1) {
         return 0;
     }
     tools_ = tools;
-    int saved = 1;
-    for (int led = 0; led < kLedCount; ++led) {
-        if (IsKeyLed(led) && BaseFlag(profile_, led)) {
-            StoreKeyColour(profile_, led, colour);
-            if (file.SaveKeyColour(currentSet_, led, colour, true) != 1) {
-                saved = 0;
-            }
-        }
+    for (const UserLedEntry& follower : followers) {
+        StoreKeyColour(profile_, follower.led, colour);
     }
-    return FirstFailure({WriteKeyColours(profile_), saved});
+    return WriteKeyColours(profile_);
 }
 
 int LightingModel::PaintKey(int led) {

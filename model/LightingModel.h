@@ -102,7 +102,8 @@ class LightingModel {
     int SetTool(int tool);
     int SetSecondColour(Colour colour);
     // A new base colour is saved with the tools and taken by every LED whose base flag is set
-    // (table, file), and the table is written to the keyboard. Nothing happens when unchanged.
+    // (table, file), and the table is written to the keyboard. Nothing happens when unchanged;
+    // 0 and nothing changed or sent when the file cannot be written.
     int SetBaseColour(Colour colour);
     // Paints an LED with the current tool: written to the keyboard, then held and saved with its
     // base flag. 0 and nothing sent or saved for an LED outside 0..125.

@@ -173,18 +173,24 @@ UserSetTools UserColourFile::ReadUserSetTools(int set) const {
 }
 
 int UserColourFile::SaveUserSetTools(int set, const UserSetTools& tools) {
-    if (!IsSet(set)) {
+    return SaveUserSetEntries(set, tools, {});
+}
+
+int UserColourFile::SaveUserSetEntries(int set, const UserSetTools& tools,
+                                       std::span<const UserLedEntry> entries) {
+    if (!IsSet(set) || !std::all_of(entries.begin(), entries.end(),
+                                    [](const UserLedEntry& e) { return HasLed(e.led); })) {
         return 0;
     }
-    const std::u16string section = UserSetSection(set);
-    const std::u16string tool = Decimal(tools.tool == kToolBaseColour ? 1 : 0);
-    if (platform::IniWriteString(file_, section, kToolKey, tool) != 1 ||
-        platform::IniWriteString(file_, section, kBaseColourKey, FormatColour(tools.baseColour)) !=
-            1) {
-        return 0;
+    platform::IniKeyValues values = {
+        {std::u16string(kToolKey), Decimal(tools.tool == kToolBaseColour ? 1 : 0)},
+        {std::u16string(kBaseColourKey), FormatColour(tools.baseColour)},
+        {std::u16string(kSecondColourKey), FormatColour(tools.secondColour)}};
+    values.reserve(values.size() + entries.size());
+    for (const UserLedEntry& e : entries) {
+        values.emplace_back(LedKey(e.led), FormatKeyColour(e.entry));
     }
-    return platform::IniWriteString(file_, section, kSecondColourKey,
-                                    FormatColour(tools.secondColour));
+    return platform::IniWriteStrings(file_, UserSetSection(set), values);
 }
 
 UserKeyColour UserColourFile::KeyColour(int set, int led) const {

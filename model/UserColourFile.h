@@ -6,6 +6,7 @@
 
 #include <array>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,12 @@ struct UserSetTools {
 struct UserKeyColour {
     Colour colour = RgbColour(255, 0, 0);
     bool baseFlag = true;
+};
+
+// The entry of one LED of a set, for saving many at once.
+struct UserLedEntry {
+    int led = 0;
+    UserKeyColour entry;
 };
 
 struct UserSet {
@@ -76,6 +83,11 @@ class UserColourFile {
     // Tool, base colour and second colour of a set (defaults 0, black, black).
     UserSetTools ReadUserSetTools(int set) const;
     int SaveUserSetTools(int set, const UserSetTools& tools);
+    // The set's tools and then each LED's entry, in one write of the file: the file ends as
+    // SaveUserSetTools and one SaveKeyColour per entry, in order, would leave it. 0 and the file
+    // unchanged for a set outside 0..9, an LED outside 0..125 or a failed write.
+    int SaveUserSetEntries(int set, const UserSetTools& tools,
+                           std::span<const UserLedEntry> entries);
     // The entry of one LED of a set; the default (red, base flag) when missing.
     UserKeyColour KeyColour(int set, int led) const;
     // Saves one LED's entry; 0 for a set outside 0..9 or an LED outside 0..125.

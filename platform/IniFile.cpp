@@ -111,12 +111,12 @@ std::size_t UnitSize(Encoding encoding) {
     return encoding == Encoding::Utf16Le ? 2 : 1;
 }
 
-char16_t UnitAt(const RawFile& raw, std::size_t offset) {
-    if (raw.encoding == Encoding::Utf16Le) {
-        return static_cast<char16_t>(static_cast<std::uint8_t>(raw.body[offset]) |
-                                     (static_cast<std::uint8_t>(raw.body[offset + 1]) << 8));
+char16_t UnitAt(Encoding encoding, std::string_view bytes, std::size_t offset) {
+    if (encoding == Encoding::Utf16Le) {
+        return static_cast<char16_t>(static_cast<std::uint8_t>(bytes[offset]) |
+                                     (static_cast<std::uint8_t>(bytes[offset + 1]) << 8));
     }
-    return static_cast<std::uint8_t>(raw.body[offset]);
+    return static_cast<std::uint8_t>(bytes[offset]);
 }
 
 std::vector<LineSpan> SplitLines(const RawFile& raw) {
@@ -126,10 +126,10 @@ std::vector<LineSpan> SplitLines(const RawFile& raw) {
     std::size_t begin = 0;
     std::size_t pos = 0;
     while (pos < size) {
-        const char16_t c = UnitAt(raw, pos);
+        const char16_t c = UnitAt(raw.encoding, raw.body, pos);
         if (c == u'\n' || c == u'\r') {
             std::size_t next = pos + unit;
-            if (c == u'\r' && next < size && UnitAt(raw, next) == u'\n') {
+            if (c == u'\r' && next < size && UnitAt(raw.encoding, raw.body, next) == u'\n') {
                 next += unit;
             }
             lines.push_back({begin, pos, next});
@@ -192,6 +192,101 @@ int WriteWhole(const std::filesystem::path& file, const std::string& bytes) {
     return WriteFileAtomically(
         file, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
+
+// A file's lines held for editing: each edit leaves the lines exactly as writing the file and
+// reading it back again would give them, so several edits cost one write and one parse.
+class EditableFile {
+  public:
+    explicit EditableFile(std::string_view bytes) : raw_(SplitEncoding(bytes)) {
+        for (const LineSpan& span : SplitLines(raw_)) {
+            std::string content(LineBytes(raw_, span));
+            std::string terminator = raw_.body.substr(span.end, span.next - span.end);
+            Add(lines_.end(), std::move(content), std::move(terminator));
+        }
+        raw_.body.clear();
+    }
+
+    // Sets `key` of `section` (both trimmed and checked): an existing key is replaced where it
+    // stands, a new key follows the last non-blank line of the first section of that name, and a
+    // missing section goes at the end of the file.
+    void Set(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
+        // New lines end as the first line does.
+        const std::string eol = lines_.empty() || lines_.front().terminator.empty()
+                                    ? Encode(raw_, u"\r\n")
+                                    : lines_.front().terminator;
+        bool inSection = false;
+        auto lastOfSection = lines_.end();
+        for (auto line = lines_.begin(); line != lines_.end(); ++line) {
+            if (line->parsed.kind == LineKind::Section) {
+                if (inSection) {
+                    break;
+                }
+                inSection = NamesMatch(line->parsed.name, section);
+                if (inSection) {
+                    lastOfSection = line;
+                }
+                continue;
+            }
+            if (!inSection || line->parsed.kind == LineKind::Blank) {
+                continue;
+            }
+            lastOfSection = line;
+            if (line->parsed.kind == LineKind::Key && NamesMatch(line->parsed.name, key)) {
+                // Keep everything up to and including the '=', replace what follows.
+                std::size_t equals = 0;
+                while (UnitAt(raw_.encoding, line->content, equals) != u'=') {
+                    equals += UnitSize(raw_.encoding);
+                }
+                line->content.replace(equals + UnitSize(raw_.encoding), std::string::npos,
+                                      Encode(raw_, value));
+                // The line's other bytes may now decode differently (a code-page line that
+                // became UTF-8): it is read again as a reader would.
+                line->parsed = ParseLine(Decode(raw_, line->content));
+                return;
+            }
+        }
+        std::string keyLine = Encode(raw_, std::u16string(key) + u"=" + std::u16string(value));
+        if (lastOfSection != lines_.end()) {
+            const auto after = std::next(lastOfSection);
+            if (lastOfSection->terminator.empty()) {
+                lastOfSection->terminator = eol;
+                Add(after, std::move(keyLine), "");
+            } else {
+                Add(after, std::move(keyLine), eol);
+            }
+            return;
+        }
+        if (!lines_.empty() && lines_.back().terminator.empty()) {
+            lines_.back().terminator = eol;
+        }
+        Add(lines_.end(), Encode(raw_, u"[" + std::u16string(section) + u"]"), eol);
+        Add(lines_.end(), std::move(keyLine), eol);
+    }
+
+    std::string Bytes() const {
+        std::string bytes = raw_.bom;
+        for (const Line& line : lines_) {
+            bytes += line.content;
+            bytes += line.terminator;
+        }
+        return bytes;
+    }
+
+  private:
+    struct Line {
+        std::string content;     // the encoded bytes without the terminator
+        std::string terminator;  // empty for a last line without one
+        ParsedLine parsed;
+    };
+
+    void Add(std::vector<Line>::iterator where, std::string content, std::string terminator) {
+        ParsedLine parsed = ParseLine(Decode(raw_, content));
+        lines_.insert(where, {std::move(content), std::move(terminator), std::move(parsed)});
+    }
+
+    RawFile raw_;  // encoding and BOM; the body lives in lines_
+    std::vector<Line> lines_;
+};
 
 }  // namespace
 
@@ -328,15 +423,21 @@ int IniReadInt(const std::filesystem::path& file, std::u16string_view section,
     return static_cast<int>(std::min<std::int64_t>(number, kLimit - 1));
 }
 
-int IniWriteString(const std::filesystem::path& file, std::u16string_view section,
-                   std::u16string_view key, std::u16string_view value) {
+int IniWriteStrings(const std::filesystem::path& file, std::u16string_view section,
+                    const IniKeyValues& values) {
     section = Trim(section);
-    key = Trim(key);
     // Anything that would read back as another line, another key or no key is refused.
-    if (section.empty() || key.empty() || HasLineBreak(section) || HasLineBreak(key) ||
-        HasLineBreak(value) || key.find(u'=') != std::u16string_view::npos || key.front() == u';' ||
-        key.front() == u'[') {
+    if (section.empty() || HasLineBreak(section) ||
+        !std::all_of(values.begin(), values.end(), [](const auto& pair) {
+            const std::u16string_view key = Trim(pair.first);
+            return !key.empty() && !HasLineBreak(key) && !HasLineBreak(pair.second) &&
+                   key.find(u'=') == std::u16string_view::npos && key.front() != u';' &&
+                   key.front() != u'[';
+        })) {
         return 0;
+    }
+    if (values.empty()) {
+        return 1;
     }
     std::string bytes;
     std::error_code ec;
@@ -344,57 +445,16 @@ int IniWriteString(const std::filesystem::path& file, std::u16string_view sectio
     if (ec || (exists && !ReadBytes(file, bytes))) {
         return 0;
     }
-    const RawFile raw = SplitEncoding(bytes);
-    const std::size_t unit = UnitSize(raw.encoding);
-    const std::vector<LineSpan> lines = SplitLines(raw);
-
-    std::string eol = Encode(raw, u"\r\n");
-    if (!lines.empty() && lines.front().next > lines.front().end) {
-        eol = raw.body.substr(lines.front().end, lines.front().next - lines.front().end);
+    EditableFile edited(bytes);
+    for (const auto& [key, value] : values) {
+        edited.Set(section, Trim(key), value);
     }
+    return WriteWhole(file, edited.Bytes());
+}
 
-    std::string body = raw.body;
-    bool inSection = false;
-    const LineSpan* lastOfSection = nullptr;
-    for (const LineSpan& span : lines) {
-        const ParsedLine line = ParseLine(Decode(raw, LineBytes(raw, span)));
-        if (line.kind == LineKind::Section) {
-            if (inSection) {
-                break;
-            }
-            inSection = NamesMatch(line.name, section);
-            if (inSection) {
-                lastOfSection = &span;
-            }
-            continue;
-        }
-        if (!inSection || line.kind == LineKind::Blank) {
-            continue;
-        }
-        lastOfSection = &span;
-        if (line.kind == LineKind::Key && NamesMatch(line.name, key)) {
-            // Keep everything up to and including the '=', replace what follows on this line.
-            std::size_t equals = span.begin;
-            while (equals < span.end && UnitAt(raw, equals) != u'=') {
-                equals += unit;
-            }
-            const std::size_t valueBegin = equals + unit;
-            body.replace(valueBegin, span.end - valueBegin, Encode(raw, value));
-            return WriteWhole(file, raw.bom + body);
-        }
-    }
-
-    const std::string keyLine = Encode(raw, std::u16string(key) + u"=" + std::u16string(value));
-    if (lastOfSection != nullptr) {
-        const bool terminated = lastOfSection->next > lastOfSection->end;
-        body.insert(lastOfSection->next, terminated ? keyLine + eol : eol + keyLine);
-    } else {
-        if (!body.empty() && (lines.empty() || lines.back().next == lines.back().end)) {
-            body += eol;
-        }
-        body += Encode(raw, u"[" + std::u16string(section) + u"]") + eol + keyLine + eol;
-    }
-    return WriteWhole(file, raw.bom + body);
+int IniWriteString(const std::filesystem::path& file, std::u16string_view section,
+                   std::u16string_view key, std::u16string_view value) {
+    return IniWriteStrings(file, section, {{std::u16string(key), std::u16string(value)}});
 }
 
 }  // namespace rx::platform

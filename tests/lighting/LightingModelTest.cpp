@@ -373,6 +373,26 @@ TEST_F(LightingModelTest, FailedPaintChangesNeitherTableNorFile) {
     EXPECT_FALSE(std::filesystem::exists(UserFile(0)));
 }
 
+TEST_F(LightingModelTest, BaseColourThatCannotBeSavedChangesNothing) {
+    OfferModes({20});
+    ASSERT_EQ(model_.LoadLighting(0, LightingModel::UserSets::kLoad), 1);
+    ASSERT_TRUE(model_.BaseFlag(0, kLedOfA));
+    const Colour keyBefore = model_.KeyColour(0, kLedOfA);
+    const Colour baseBefore = model_.Tools().baseColour;
+    // A folder where the file belongs: it cannot be written.
+    std::filesystem::create_directories(UserFile(0));
+    keyboard_.sent.clear();
+    EXPECT_EQ(model_.SetBaseColour(RgbColour(0, 0, 255)), 0);
+    EXPECT_EQ(model_.Tools().baseColour, baseBefore);
+    EXPECT_EQ(model_.KeyColour(0, kLedOfA), keyBefore);
+    EXPECT_TRUE(keyboard_.sent.empty());
+
+    std::filesystem::remove(UserFile(0));
+    ASSERT_EQ(model_.SetBaseColour(RgbColour(0, 0, 255)), 1);
+    EXPECT_EQ(model_.KeyColour(0, kLedOfA), RgbColour(0, 0, 255));
+    EXPECT_EQ(FormatKeyColour(UserColourFile(UserFile(0)).KeyColour(0, kLedOfA)), u"0,0,255,1");
+}
+
 TEST_F(LightingModelTest, SelectingASetMakesItCurrentAndLoadsIt) {
     UserColourFile file(UserFile(0));
     file.SaveKeyColour(3, kLedOfA, RgbColour(3, 3, 3), false);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "model/LightingSwitch.h"
 #include "platform/IniFile.h"
@@ -70,6 +74,80 @@ TEST(UserColourFile, SavedSetReadsBackTheSame) {
     EXPECT_EQ(again.KeyColour(7, 0).colour, RgbColour(6, 5, 4));
     // Other sets are untouched.
     EXPECT_EQ(again.KeyColour(6, 0).colour, RgbColour(255, 0, 0));
+}
+
+std::string FileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Saving a set's tools and entries in one write leaves the file as saving them one by one does.
+TEST(UserColourFile, SetSavedAtOnceMatchesEntriesSavedOneByOne) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> before;  // nullopt for a missing file
+    };
+    std::ifstream shippedFile(
+        std::filesystem::path(RX_DIST_DIR) / "Skins" / "UserDengColor_3.userd", std::ios::binary);
+    const std::string shipped{std::istreambuf_iterator<char>(shippedFile),
+                              std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(shipped.empty());
+    const Case cases[] = {
+        {"missing file", std::nullopt},
+        {"other sections and part of the set",
+         "[PRESENTMODE]\r\nmode=2\r\n[MODENAME]\r\n0=A\r\n[Mode2]\r\n0=1,1,1,1\r\ntool=0\r\n"
+         "\r\n[Mode3]\r\n31=9,9,9,0\r\n"},
+        {"UTF-16LE",
+         "\xFF\xFE" + platform::ToUtf16Le(u"[MODENAME]\r\n2=\u00e9t\u00e9\r\n[Mode2]\r\n"
+                                          u"JCOLOR=1,1,1\r\n5=0,0,0,0\r\n[Mode7]\r\n"
+                                          u"5=1,2,3,1\r\n")},
+        {"shipped file with every entry", shipped},
+    };
+    const UserSetTools tools{kToolBaseColour, RgbColour(10, 20, 30), RgbColour(40, 50, 60)};
+    std::vector<UserLedEntry> entries;
+    for (int led = kLedCount - 1; led >= 0; --led) {
+        entries.push_back({led, {RgbColour(led, 255 - led, led % 7), led % 3 == 0}});
+    }
+    entries.push_back({5, {RgbColour(1, 2, 3), false}});  // a second entry replaces the first
+
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto oneByOne = folder.Path() / "one.userd";
+        const auto atOnce = folder.Path() / "batch.userd";
+        std::filesystem::remove(oneByOne);
+        std::filesystem::remove(atOnce);
+        if (c.before) {
+            folder.Write("one.userd", *c.before);
+            folder.Write("batch.userd", *c.before);
+        }
+        UserColourFile single(oneByOne);
+        ASSERT_EQ(single.SaveUserSetTools(2, tools), 1);
+        for (const UserLedEntry& e : entries) {
+            ASSERT_EQ(single.SaveKeyColour(2, e.led, e.entry.colour, e.entry.baseFlag), 1);
+        }
+        UserColourFile batch(atOnce);
+        ASSERT_EQ(batch.SaveUserSetEntries(2, tools, entries), 1);
+        EXPECT_EQ(FileBytes(atOnce), FileBytes(oneByOne));
+        const UserSet set = batch.ReadUserSet(2);
+        EXPECT_EQ(set.tools.baseColour, tools.baseColour);
+        EXPECT_EQ(FormatKeyColour(set.keys[5]), u"1,2,3,0");
+        EXPECT_EQ(FormatKeyColour(set.keys[125]), u"125,130,6,0");
+    }
+}
+
+TEST(UserColourFile, SetWithAnyBadEntryIsNotSaved) {
+    TempFolder folder;
+    const auto path = folder.Write("c.userd", "[Mode1]\r\n3=1,1,1,1\r\n");
+    UserColourFile file(path);
+    const UserSetTools tools{kToolBaseColour, RgbColour(1, 2, 3), RgbColour(4, 5, 6)};
+    for (int badLed : {126, -1, 560}) {
+        const std::vector<UserLedEntry> entries = {{3, {RgbColour(7, 7, 7), true}},
+                                                   {badLed, {RgbColour(7, 7, 7), true}}};
+        EXPECT_EQ(file.SaveUserSetEntries(1, tools, entries), 0) << badLed;
+    }
+    EXPECT_EQ(file.SaveUserSetEntries(10, tools, {}), 0);
+    EXPECT_EQ(FileBytes(path), "[Mode1]\r\n3=1,1,1,1\r\n");
 }
 
 TEST(UserColourFile, OutOfRangeSetsAndLedsAreRefused) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -227,6 +228,96 @@ TEST(IniWrite, ReplacesTheFileWholeAndKeepsItsMode) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+struct BatchCase {
+    const char* what;
+    std::optional<std::string> before;  // nullopt for a missing file
+    std::u16string section;
+    IniKeyValues values;
+};
+
+std::vector<BatchCase> BatchCases() {
+    const std::string others =
+        "; top\r\n[Mode0]\r\n1=1,1,1,1\r\n[MODE4]\r\n  TOOL = 0 \r\n2=old\r\n; note\r\n\r\n"
+        "[Mode5]\r\n2=keep\r\n";
+    return {
+        {"existing and new keys among other sections",
+         others,
+         u"Mode4",
+         {{u"tool", u"1"}, {u"jcolor", u"1,2,3"}, {u"2", u"new"}, {u"3", u"x"}}},
+        {"new keys in a section holding none",
+         "[A]\n[B]\nk=v\n",
+         u"a",
+         {{u"x", u"1"}, {u"y", u"2"}}},
+        {"a key twice: the second replaces the first's line",
+         "[A]\nk=1\n",
+         u"A",
+         {{u"New", u"1"}, {u"k", u"2"}, {u"NEW", u"3"}}},
+        {"a missing file", std::nullopt, u"Mode1", {{u"0", u"1,2,3,1"}, {u"1", u"4,5,6,0"}}},
+        {"a new section after a last line without newline",
+         "[A]\nx=1",
+         u"B",
+         {{u"k", u"v"}, {u"j", u"w"}, {u"k", u"u"}}},
+        {"a last section without newline", "[A]\r\nx=1", u"A", {{u"y", u"2"}, {u"z", u"3"}}},
+        {"only the first of two same-named sections",
+         "[A]\nk=1\n[B]\n[a]\nk=2\n",
+         u"A",
+         {{u"k", u"3"}, {u"j", u"4"}}},
+        {"lone CR line ends", "[A]\rx=1\r", u"A", {{u"x", u"2"}, {u"y", u"3"}}},
+        {"UTF-8 BOM", "\xEF\xBB\xBF[A]\r\nk=v\r\n", u"A", {{u"k", u"\u00E9"}, {u"\u00E4", u"1"}}},
+        {"UTF-16LE with other sections",
+         "\xFF\xFE" + Utf16Le("[Mode0]\r\n1=a\r\n[Mode3]\r\n0=b\r\n\r\n[Mode9]\r\n0=c\r\n"),
+         u"Mode3",
+         {{u"0", u"x"}, {u"tool", u"1"}, {u"\u00E9", u"\u00E8"}}},
+        {"a code-page key that reads as UTF-8 once its value changed",
+         "[A]\nK\xC3\xA9=\xE9\n",
+         u"A",
+         {{u"K\u00C3\u00A9", u"x"}, {u"K\u00E9", u"y"}}},
+    };
+}
+
+TEST(IniWrite, BatchGivesTheBytesOfOneWritePerKey) {
+    TempFolder folder;
+    for (const BatchCase& c : BatchCases()) {
+        const auto oneByOne = folder / "one.ini";
+        const auto batch = folder / "batch.ini";
+        std::filesystem::remove(oneByOne);
+        std::filesystem::remove(batch);
+        if (c.before) {
+            WriteBytes(oneByOne, *c.before);
+            WriteBytes(batch, *c.before);
+        }
+        for (const auto& [key, value] : c.values) {
+            ASSERT_EQ(IniWriteString(oneByOne, c.section, key, value), 1) << c.what;
+        }
+        ASSERT_EQ(IniWriteStrings(batch, c.section, c.values), 1) << c.what;
+        EXPECT_EQ(ReadBytes(batch), ReadBytes(oneByOne)) << c.what;
+        EXPECT_EQ(IniReadString(batch, c.section, c.values.back().first, kMissing),
+                  c.values.back().second)
+            << c.what;
+    }
+}
+
+TEST(IniWrite, BatchIsAllOrNothing) {
+    TempFolder folder;
+    const auto file = folder / "batch.ini";
+    const std::string before = "[S]\nk=v\n";
+    WriteBytes(file, before);
+    const std::vector<IniKeyValues> refused = {
+        {{u"k", u"w"}, {u"j", u"a\nb=c"}},
+        {{u"k", u"w"}, {u"[T]", u"v"}},
+        {{u"", u"v"}, {u"k", u"w"}},
+    };
+    for (const IniKeyValues& values : refused) {
+        EXPECT_EQ(IniWriteStrings(file, u"S", values), 0);
+    }
+    EXPECT_EQ(IniWriteStrings(file, u"S\n[T]", {{u"k", u"w"}}), 0);
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_EQ(IniWriteStrings(folder / "no-folder" / "x.ini", u"S", {{u"k", u"v"}}), 0);
+    // Nothing to set: no file is made.
+    EXPECT_EQ(IniWriteStrings(folder / "empty.ini", u"S", {}), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder / "empty.ini"));
 }
 
 TEST(AtomicFile, WritesWholeOrLeavesTheOldFile) {
