@@ -253,16 +253,9 @@ int CVantorDlg::LoadPictures() {
         const char16_t* file;
     };
     const Named pictures[] = {
-        {&pictures_.normal, u"main_normal.jpg"},
-        {&pictures_.over, u"main_over.jpg"},
-        {&pictures_.down, u"main_down.jpg"},
-        {&pictures_.disable, u"main_disable.jpg"},
-        {&pictures_.dialogNormal, u"main_normal.jpg"},
-        {&pictures_.dialogOver, u"main_over.jpg"},
-        {&pictures_.dialogDown, u"main_down.jpg"},
-        {&pictures_.dialogDisable, u"main_disable.jpg"},
-        {&pictures_.arrow, u"Arrow.jpg"},
-        {&pictures_.pickOff, u"main_color0.jpg"},
+        {&pictures_.normal, u"main_normal.jpg"}, {&pictures_.over, u"main_over.jpg"},
+        {&pictures_.down, u"main_down.jpg"},     {&pictures_.disable, u"main_disable.jpg"},
+        {&pictures_.arrow, u"Arrow.jpg"},        {&pictures_.pickOff, u"main_color0.jpg"},
         {&pictures_.pickOn, u"main_color1.jpg"},
     };
     for (const Named& picture : pictures) {
@@ -271,6 +264,12 @@ int CVantorDlg::LoadPictures() {
             return 0;
         }
     }
+    // The sub-dialogs' set is a copy of its own: drawing into one set never changes the other,
+    // and each picture is decoded once.
+    pictures_.dialogNormal = pictures_.normal;
+    pictures_.dialogOver = pictures_.over;
+    pictures_.dialogDown = pictures_.down;
+    pictures_.dialogDisable = pictures_.disable;
     return 1;
 }
 
@@ -331,10 +330,8 @@ void CVantorDlg::PlaceControls() {
         arrows_[i]->setEnabled(false);
     }
 
-    const KeyFaces faces{{&p.normal, &p.over, &p.down, &p.normal, &p.disable},
-                         {&p.over, &p.over, &p.down, &p.normal, &p.over},
-                         &p.pickOff,
-                         &p.pickOn};
+    const KeyFaces faces{
+        {&p.normal, &p.over, &p.down, &p.normal, &p.disable}, &p.pickOff, &p.pickOn};
     grid_ = std::make_unique<KeyGrid>(*this, faces);
     grid_->Place(Layout());
     grid_->ForEachButton([this](controls::CPngButton& button) {

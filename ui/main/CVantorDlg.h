@@ -30,7 +30,6 @@ namespace rx::ui {
 // Control ids of the main window besides the key grid and the lighting panel.
 inline constexpr int kApplyId = 1006;
 inline constexpr int kMacroButtonId = 1007;
-inline constexpr int kProfileMenuId = 1009;
 inline constexpr int kBrandLinkId = 1121;
 inline constexpr int kHelpId = 1122;
 inline constexpr int kMinimizeId = 1123;

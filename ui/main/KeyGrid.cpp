@@ -79,14 +79,6 @@ void KeyGrid::ShowPickLook(controls::CPngButton& button, bool pickMode, bool sel
     }
 }
 
-void KeyGrid::ShowOrdinaryFaces(controls::CPngButton& button) {
-    button.SetImagesOnly(faces_.ordinary, true);
-}
-
-void KeyGrid::ShowOpenDialogFaces(controls::CPngButton& button) {
-    button.SetImagesOnly(faces_.openDialog, true);
-}
-
 void KeyGrid::LabelGButtons(int bank) {
     const QChar letter = bank ? QLatin1Char('B') : QLatin1Char('A');
     for (int g = 0; g < model::kGButtonCount; ++g) {

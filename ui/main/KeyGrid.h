@@ -16,8 +16,7 @@ namespace rx::ui {
 
 // The faces the key buttons draw from: the ordinary five, and the two of colour-pick mode.
 struct KeyFaces {
-    skin::SurfaceTuple ordinary;    // normal, over, down, normal, disable
-    skin::SurfaceTuple openDialog;  // over, over, down, normal, over: the key being edited
+    skin::SurfaceTuple ordinary;                  // normal, over, down, normal, disable
     const skin::StateSurface* pickOff = nullptr;  // main_color0
     const skin::StateSurface* pickOn = nullptr;   // main_color1
 };
@@ -59,9 +58,6 @@ class KeyGrid {
     // The colour-pick look of a key or G button: the pick faces with `selected` chosen, or the
     // ordinary look when `pickMode` is off.
     void ShowPickLook(controls::CPngButton& button, bool pickMode, bool selected);
-    // The ordinary faces, or those of the key whose dialog is open.
-    void ShowOrdinaryFaces(controls::CPngButton& button);
-    void ShowOpenDialogFaces(controls::CPngButton& button);
     // G1 to G5 read "A1".."A5" in the first bank and "B1".."B5" in the second; G6 to G9 nothing.
     void LabelGButtons(int bank);
 

@@ -37,7 +37,6 @@ inline constexpr int kCommandOpen = 32771;
 inline constexpr int kCommandAbout = 32773;
 inline constexpr int kCommandExit = 32774;
 inline constexpr int kCommandMenuExit = 32779;
-inline constexpr int kCommandFirmwareUpdate = 32780;
 inline constexpr int kCommandReloadLighting = 32784;
 inline constexpr int kCommandFirstProfile = 9000;  // the default profile
 inline constexpr int kCommandLastProfile = 9200;
@@ -46,6 +45,5 @@ inline constexpr int kSystemCommandAbout = 16;
 // The tray icon: its callback message and id, the menu and the icons.
 inline constexpr int kTrayCallbackMessage = 1725;
 inline constexpr int kTrayMenuId = 140;
-inline constexpr int kTrayCommandTarget = 1009;  // the hidden control that pops up the profile menu
 
 }  // namespace rx::ui
