@@ -13,6 +13,7 @@
 #include "korvel/korvel_sim.h"
 #include "model/KeyCatalogue.h"
 #include "model/KeyStore.h"
+#include "model/LedLayout.h"
 #include "platform/SettingsStore.h"
 #include "platform/StoreLocks.h"
 #include "skin/LanguageTables.h"
@@ -222,6 +223,32 @@ TEST(MainWindowKeys, ProfileChangedOnTheKeyboardShowsThatProfile) {
     EXPECT_FALSE(session.Button(ui::kFirstProfileButtonId).IsSelected());
     EXPECT_FALSE(session.Window().ColourPickMode());
     EXPECT_TRUE(session.Button(kButtonA).IsSelected());
+}
+
+TEST(MainWindowKeys, KeyLookFramesEveryLitKeyAndResetClearsFramesAndMarks) {
+    MainWindowSession session;
+    ASSERT_TRUE(session.StartWithKeyboard());
+    SetEntry(session.Window().CurrentProfile(), kKeyA,
+             {model::KeyActionType::Disabled, 0, 0, 0, 0});
+    session.Window().RefreshKeyPrompts();
+    session.Window().RefreshKeyLook();
+    ui::KeyGrid& grid = session.Window().Grid();
+    for (int position = 0; position < model::kKeyButtonCount; ++position) {
+        const bool lit = model::HasLed(model::LedOfButton(position));
+        EXPECT_EQ(grid.Key(position).HasFrame(), lit) << "position " << position;
+        if (lit) {
+            EXPECT_EQ(grid.Key(position).FrameValue(), 50);
+        }
+    }
+    EXPECT_TRUE(grid.G(0).HasFrame());
+    EXPECT_TRUE(grid.Fn().HasFrame());
+    ASSERT_TRUE(session.Button(kButtonA).IsSelected());
+
+    session.Window().ResetKeyFrames();
+    grid.ForEachButton([](controls::CPngButton& button) {
+        EXPECT_FALSE(button.HasFrame());
+        EXPECT_FALSE(button.IsSelected());
+    });
 }
 
 TEST(MainWindowState, FlipStateIsStoredAndAppliedAtTheNextStart) {
