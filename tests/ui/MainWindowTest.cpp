@@ -61,6 +61,9 @@ TEST(MainWindowStart, OpensOnceWhenTheKeyboardIsFoundAndFollowsItsPresence) {
     EXPECT_EQ(session.Tray().CurrentIcon(), app::kIconKeyboard);
     EXPECT_EQ(session.Area().tip, Text(u"KEYBOARD_TRAY_DESC"));
     EXPECT_EQ(session.Window().windowTitle(), Text(u"MAIN_CAPTION"));
+    EXPECT_EQ(session.Button(ui::kCloseId).TooltipText(), Text(u"MAIN_CLOSE_PROMPT"));
+    EXPECT_EQ(session.Button(ui::kBrandLinkId).TooltipText(), "https://example.com/rx07b");
+    EXPECT_TRUE(session.Button(ui::kMakerLinkId).TooltipText().startsWith("https://"));
 
     korvel_sim_set_plugged(0);
     ASSERT_TRUE(WaitFor([&] { return session.Tray().CurrentIcon() == app::kIconNoKeyboard; }));

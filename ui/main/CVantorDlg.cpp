@@ -352,7 +352,8 @@ void CVantorDlg::PlaceControls() {
     }
 
     Button(kHelpId).SetTooltip(Text(u"MAIN_HELP_PROMPT"), true);
-    Button(kMakerLinkId).SetTooltip(Text(u"MAIN_CLOSE_PROMPT"), true);
+    // The link buttons name the address they open (a "Close" tip would mislead).
+    Button(kMakerLinkId).SetTooltip(addresses_.maker, true);
     Button(kBrandLinkId).SetTooltip(addresses_.link, true);
     for (const Tooltip& tip : kLanguageTooltips) {
         Button(tip.id).SetTooltip(Text(tip.key), true);
