@@ -47,13 +47,13 @@ constexpr std::array<int, 6> kFlipSpareIds = {1016, 1017, 1018, 1019, 1020, 1021
 // Which state pictures a button's five faces (normal, hover, pressed, disabled, selected) use.
 enum class Faces { NODNX, NNNNX, NODNN, NODXN, NOXNN, NNNNO, NNNNN };
 
-struct ButtonSpec {
+struct PlacedButton {
     int id;
     const char16_t* skinKey;  // empty: no rectangle, the button lands disabled at (1, 1)
     Faces faces;
 };
 
-constexpr ButtonSpec kButtons[] = {
+constexpr PlacedButton kButtons[] = {
     {1, u"CONTROL_OK", Faces::NODNN},
     {2, u"CONTROL_CANCEL", Faces::NODNN},
     {1005, u"FUNC_PROFILES", Faces::NODNN},
@@ -306,9 +306,9 @@ void CVantorDlg::PlaceControls() {
         }
         return skin::SurfaceTuple::All(&p.normal);
     };
-    for (const ButtonSpec& spec : kButtons) {
-        skin::PlaceImageButton(*AddButton(spec.id), Layout(), skin::kButtonSection, spec.skinKey,
-                               tuple(spec.faces));
+    for (const PlacedButton& placed : kButtons) {
+        skin::PlaceImageButton(*AddButton(placed.id), Layout(), skin::kButtonSection,
+                               placed.skinKey, tuple(placed.faces));
     }
     for (int id : kIndicatorIds) {
         Button(id).setEnabled(false);
