@@ -74,9 +74,18 @@ TEST_F(ShippedLanguageFile, FormatsHoldExactlyTheirConversions) {
 
 TEST_F(ShippedLanguageFile, KeyPromptsReadAsOneSentence) {
     const std::u16string set = Text(u"TEXT", u"KEY_PROMPT_SET");
-    for (const char16_t* kind :
-         {u"KEY_PROMPT_SINGLE", u"KEY_PROMPT_MACRO", u"KEY_PROMPT_MEDIA", u"KEY_PROMPT_FUNCTION"}) {
-        const std::u16string prompt = u"Caps Lock" + set + Text(u"TEXT", kind) + u"Esc" + u")";
+    // The four that name an action are followed by the name; the others by nothing.
+    const struct {
+        const char16_t* kind;
+        const char16_t* name;
+    } prompts[] = {{u"KEY_PROMPT_SINGLE", u"Esc"},  {u"KEY_PROMPT_MACRO", u"Esc"},
+                   {u"KEY_PROMPT_MEDIA", u"Esc"},   {u"KEY_PROMPT_FUNCTION", u"Esc"},
+                   {u"KEY_PROMPT_DISABLED", u""},   {u"KEY_PROMPT_PROGRAM", u""},
+                   {u"KEY_PROMPT_STOP_MACRO", u""}, {u"KEY_PROMPT_TEXT", u""},
+                   {u"KEY_PROMPT_OTHER", u""}};
+    for (const auto& [kind, name] : prompts) {
+        const std::u16string prompt =
+            u"Caps Lock" + set + Text(u"TEXT", kind) + std::u16string(name) + u")";
         const std::string text = Narrow(prompt);
         EXPECT_EQ(std::count(text.begin(), text.end(), '('), 1) << text;
         EXPECT_LT(text.find('('), text.find(')')) << text;
@@ -84,7 +93,8 @@ TEST_F(ShippedLanguageFile, KeyPromptsReadAsOneSentence) {
             EXPECT_EQ(text.find(flaw), std::string::npos) << text;
         }
         EXPECT_NE(text.find(" (", 0), std::string::npos) << text;
-        EXPECT_TRUE(text.ends_with("Esc)")) << text;
+        EXPECT_TRUE(text.ends_with(Narrow(std::u16string(name)) + ")")) << text;
+        EXPECT_FALSE(text.ends_with(" )")) << text;
     }
 }
 

@@ -44,10 +44,11 @@ TEST_F(KeyPromptText, NamesTheActionByType) {
         std::u16string expected;
     } cases[] = {
         {{KeyActionType::Default, 0, 48, 0, 0}, u"Tab"},
-        {{KeyActionType::Disabled, 0, 0, 0, 0}, set},
-        {{KeyActionType::LaunchProgram, 0, 12, 0, 0}, set},
-        {{KeyActionType::StopMacro, 0, 0, 0, 0}, set},
-        {{KeyActionType::TextBlock, 0, 40, 0, 0}, set},
+        {{KeyActionType::Disabled, 0, 0, 0, 0}, set + T(u"KEY_PROMPT_DISABLED") + u")"},
+        {{KeyActionType::LaunchProgram, 0, 12, 0, 0}, set + T(u"KEY_PROMPT_PROGRAM") + u")"},
+        {{KeyActionType::StopMacro, 0, 0, 0, 0}, set + T(u"KEY_PROMPT_STOP_MACRO") + u")"},
+        {{KeyActionType::TextBlock, 0, 40, 0, 0}, set + T(u"KEY_PROMPT_TEXT") + u")"},
+        {{static_cast<KeyActionType>(9), 0, 0, 0, 0}, set + T(u"KEY_PROMPT_OTHER") + u")"},
         {{KeyActionType::SingleKey, 0, 48, 0, 0},
          set + T(u"KEY_PROMPT_SINGLE") + model::KeyName(48, 0) + u")"},
         {{KeyActionType::SingleKey, 0, 369, 0, 0},

@@ -23,7 +23,7 @@ std::u16string MacroName(const model::KeyStore& store, std::uint32_t id) {
     return {};
 }
 
-// What follows "KEY_PROMPT_SET" for the types that name their action.
+// What follows "KEY_PROMPT_SET": the action, closing the parenthesis the set text opens.
 std::u16string ActionText(const model::KeyEntry& entry, const model::KeyStore& store,
                           PromptTexts& texts) {
     using model::KeyActionType;
@@ -42,8 +42,17 @@ std::u16string ActionText(const model::KeyEntry& entry, const model::KeyStore& s
         case KeyActionType::Function:
             return texts.Text(u"KEY_PROMPT_FUNCTION") +
                    texts.Text(u"FUNC_KEY_DESC" + Decimal(entry.value + 1)) + u")";
+        // The types that name nothing still close the sentence "KEY_PROMPT_SET" opened.
+        case KeyActionType::Disabled:
+            return texts.Text(u"KEY_PROMPT_DISABLED") + u")";
+        case KeyActionType::LaunchProgram:
+            return texts.Text(u"KEY_PROMPT_PROGRAM") + u")";
+        case KeyActionType::StopMacro:
+            return texts.Text(u"KEY_PROMPT_STOP_MACRO") + u")";
+        case KeyActionType::TextBlock:
+            return texts.Text(u"KEY_PROMPT_TEXT") + u")";
         default:
-            return {};
+            return texts.Text(u"KEY_PROMPT_OTHER") + u")";
     }
 }
 
