@@ -370,7 +370,13 @@ std::vector<std::u16string> IniDocument::Keys(std::u16string_view section) const
 std::u16string IniReadString(const std::filesystem::path& file, std::u16string_view section,
                              std::u16string_view key, std::u16string_view fallback,
                              std::size_t capacity) {
-    const std::optional<std::u16string> value = IniDocument::Load(file).Value(section, key);
+    return IniReadString(IniDocument::Load(file), section, key, fallback, capacity);
+}
+
+std::u16string IniReadString(const IniDocument& document, std::u16string_view section,
+                             std::u16string_view key, std::u16string_view fallback,
+                             std::size_t capacity) {
+    const std::optional<std::u16string> value = document.Value(section, key);
     std::u16string text = value ? *value : std::u16string(StripQuotes(Trim(fallback)));
     const std::size_t limit = capacity == 0 ? 0 : capacity - 1;
     if (text.size() > limit) {

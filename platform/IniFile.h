@@ -68,4 +68,9 @@ class IniDocument {
     std::unique_ptr<Impl> impl_;
 };
 
+// IniReadString on a document already parsed.
+std::u16string IniReadString(const IniDocument& document, std::u16string_view section,
+                             std::u16string_view key, std::u16string_view fallback,
+                             std::size_t capacity = kIniValueCapacity);
+
 }  // namespace rx::platform

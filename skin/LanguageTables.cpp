@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 #include "platform/AppPaths.h"
@@ -27,9 +29,44 @@ constexpr std::pair<std::uint32_t, std::uint32_t> kRegionalMap[] = {
     {0x2009, 0x0409}, {0x2409, 0x0409}, {0x2809, 0x0409}, {0x2C09, 0x0409},
 };
 
+// Windows look up hundreds of texts when they build or relabel themselves, so the language file is
+// parsed once and kept while its size and modification time stay the same; an edited or replaced
+// file is read again on the next lookup.
+class LanguageFileCache {
+  public:
+    std::shared_ptr<const platform::IniDocument> Document(const std::filesystem::path& file) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(file, error);
+        const auto written = error ? std::filesystem::file_time_type{}
+                                   : std::filesystem::last_write_time(file, error);
+        const bool present = !error;
+        std::lock_guard lock(mutex_);
+        if (!document_ || file != file_ || present != present_ ||
+            (present && (size != size_ || written != written_))) {
+            document_ =
+                std::make_shared<const platform::IniDocument>(platform::IniDocument::Load(file));
+            file_ = file;
+            present_ = present;
+            size_ = present ? size : 0;
+            written_ = written;
+        }
+        return document_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::shared_ptr<const platform::IniDocument> document_;
+    std::filesystem::path file_;
+    bool present_ = false;
+    std::uintmax_t size_ = 0;
+    std::filesystem::file_time_type written_;
+};
+
 std::u16string Lookup(std::u16string_view section, std::u16string_view key, int languageIndex) {
-    return platform::IniReadString(LanguageFile(languageIndex), section, key, kMissingText,
-                                   platform::kIniValueCapacity);
+    // Never destroyed: device threads may still look texts up while the process exits.
+    static LanguageFileCache* const cache = new LanguageFileCache;
+    return platform::IniReadString(*cache->Document(LanguageFile(languageIndex)), section, key,
+                                   kMissingText, platform::kIniValueCapacity);
 }
 
 int ClampIndex(int languageIndex) {

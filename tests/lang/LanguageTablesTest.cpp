@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <vector>
 
@@ -50,6 +51,18 @@ TEST(LanguageLookup, SectionsKeysAndValues) {
     }
     EXPECT_EQ(LanguageFile(3).filename(), "Lang0000.ini");
     EXPECT_EQ(LanguageFile(0).filename(), "Lang0409.ini");
+}
+
+TEST(LanguageLookup, EditedReplacedOrRemovedFileIsReadAgain) {
+    LanguageFolder folder;
+    folder.WriteLanguageFile("[TEXT]\nMAIN_CAPTION=First\n");
+    EXPECT_EQ(LoadText(u"MAIN_CAPTION", 0), u"First");
+    folder.WriteLanguageFile("[TEXT]\nMAIN_CAPTION=Second text\n");
+    EXPECT_EQ(LoadText(u"MAIN_CAPTION", 0), u"Second text");
+    std::filesystem::remove(LanguageFile(0));
+    EXPECT_EQ(LoadText(u"MAIN_CAPTION", 0), u"#Error");
+    folder.WriteLanguageFile("[TEXT]\nMAIN_CAPTION=Back\n");
+    EXPECT_EQ(LoadText(u"MAIN_CAPTION", 0), u"Back");
 }
 
 TEST(LanguageLookup, MissingFileReadsError) {
