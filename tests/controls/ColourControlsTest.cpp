@@ -13,52 +13,17 @@
 #include "controls/ColourPalettePopup.h"
 #include "platform/Prompt.h"
 #include "tests/skin/SkinTestSupport.h"
+#include "tests/support/RecordingPrompt.h"
 
 namespace rx::controls {
 namespace {
 
-// Answers the colour dialog with a set colour (or cancels) and records every message box.
-class RecordingPrompt : public platform::Prompt {
-  public:
-    platform::PromptAnswer Message(const std::u16string& text, const std::u16string&,
-                                   platform::PromptButtons, platform::PromptIcon icon,
-                                   bool) override {
-        messages.push_back(text);
-        icons.push_back(icon);
-        return platform::PromptAnswer::Ok;
-    }
-    std::optional<std::filesystem::path> OpenFile(const std::u16string&,
-                                                  const std::filesystem::path&,
-                                                  const std::u16string&) override {
-        return std::nullopt;
-    }
-    std::optional<std::filesystem::path> SaveFile(const std::u16string&,
-                                                  const std::filesystem::path&,
-                                                  const std::u16string&) override {
-        return std::nullopt;
-    }
-    std::optional<std::uint32_t> PickColour(std::uint32_t initial) override {
-        asked.push_back(initial);
-        return answer;
-    }
-
-    std::vector<std::u16string> messages;
-    std::vector<platform::PromptIcon> icons;
-    std::vector<std::uint32_t> asked;
-    std::optional<std::uint32_t> answer;
-};
-
 class ColourControlsTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { test::EnsureApplication(); }
-    void SetUp() override { previous_ = platform::SetPrompt(&prompt_); }
-    void TearDown() override {
-        platform::SetPrompt(previous_);
-        CHyperLink::SetOpener(nullptr);
-    }
+    void TearDown() override { CHyperLink::SetOpener(nullptr); }
 
-    RecordingPrompt prompt_;
-    platform::Prompt* previous_ = nullptr;
+    rx::testing::RecordingPrompt prompt_;
 };
 
 TEST_F(ColourControlsTest, ColorStaticShowsThePictureBehindItsText) {
@@ -104,13 +69,13 @@ TEST_F(ColourControlsTest, OtherEntryAsksTheColourDialogAndCancelReportsNoColour
     button.SetColor(0x0000FF);
     QSignalSpy chosen(&button, &CSkinColorBtn::colourSelected);
 
-    prompt_.answer = 0x00AB12;
+    prompt_.SetColourAnswer(0x00AB12);
     button.ShowColorPopup();
     button.Popup()->findChild<QPushButton*>(QStringLiteral("other"))->click();
-    EXPECT_EQ(prompt_.asked, std::vector<std::uint32_t>{0x0000FF});
+    EXPECT_EQ(prompt_.ColoursAsked(), std::vector<std::uint32_t>{0x0000FF});
     EXPECT_EQ(button.GetColor(), 0x00AB12u);
 
-    prompt_.answer.reset();
+    prompt_.SetColourAnswer(std::nullopt);
     button.ShowColorPopup();
     button.Popup()->findChild<QPushButton*>(QStringLiteral("other"))->click();
     EXPECT_EQ(button.GetColor(), kNoColour);
@@ -162,13 +127,13 @@ TEST_F(ColourControlsTest, HyperlinkOpensTheAddressItselfAndWarnsOnFailure) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], link.URL());  // handed over as one address, never split or quoted
     EXPECT_TRUE(link.IsVisited());
-    EXPECT_TRUE(prompt_.messages.empty());
+    EXPECT_TRUE(prompt_.Texts().empty());
 
     result = 26;
     EXPECT_EQ(link.Open(), 0);
-    ASSERT_EQ(prompt_.messages.size(), 1u);
-    EXPECT_EQ(prompt_.messages[0], u"Unable to open hyperlink:\n\nA sharing violation occurred. ");
-    EXPECT_EQ(prompt_.icons[0], platform::PromptIcon::Warning);
+    ASSERT_EQ(prompt_.Texts().size(), 1u);
+    EXPECT_EQ(prompt_.Texts()[0], u"Unable to open hyperlink:\n\nA sharing violation occurred. ");
+    EXPECT_EQ(prompt_.Icons()[0], platform::PromptIcon::Warning);
 }
 
 TEST_F(ColourControlsTest, HyperlinkTurnsRedAndUnderlinedWhileHovered) {

@@ -24,39 +24,4 @@ void InstallTestLanguage() {
     platform::SetPaths(paths);
 }
 
-RecordingPrompt::RecordingPrompt() : previous_(platform::SetPrompt(this)) {}
-
-RecordingPrompt::~RecordingPrompt() {
-    platform::SetPrompt(previous_);
-}
-
-std::vector<std::u16string> RecordingPrompt::Texts() {
-    std::lock_guard lock(lock_);
-    return texts_;
-}
-
-platform::PromptAnswer RecordingPrompt::Message(const std::u16string& text, const std::u16string&,
-                                                platform::PromptButtons, platform::PromptIcon,
-                                                bool) {
-    std::lock_guard lock(lock_);
-    texts_.push_back(text);
-    return platform::PromptAnswer::Ok;
-}
-
-std::optional<std::filesystem::path> RecordingPrompt::OpenFile(const std::u16string&,
-                                                               const std::filesystem::path&,
-                                                               const std::u16string&) {
-    return std::nullopt;
-}
-
-std::optional<std::filesystem::path> RecordingPrompt::SaveFile(const std::u16string&,
-                                                               const std::filesystem::path&,
-                                                               const std::u16string&) {
-    return std::nullopt;
-}
-
-std::optional<std::uint32_t> RecordingPrompt::PickColour(std::uint32_t) {
-    return std::nullopt;
-}
-
 }  // namespace rx::testing

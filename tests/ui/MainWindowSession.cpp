@@ -64,7 +64,8 @@ QString Text(const char16_t* key) {
 }
 
 MainWindowSession::MainWindowSession(const QStringList& arguments,
-                                     const std::filesystem::path& settingsFile) {
+                                     const std::filesystem::path& settingsFile,
+                                     TrayPlace trayPlace) {
     Application();
     namespace fs = std::filesystem;
     const fs::path root = root_.path().toStdString();
@@ -83,12 +84,16 @@ MainWindowSession::MainWindowSession(const QStringList& arguments,
     settings_ = std::make_unique<platform::IniSettingsStore>(
         settingsFile.empty() ? root / "cfg" / "settings.ini" : settingsFile);
     platform::SetSettings(settings_.get());
-    platform::SetPrompt(&prompt_);
 
-    auto area = std::make_unique<FakeTrayArea>();
-    area_ = area.get();
-    window_ = std::make_unique<ui::CVantorDlg>(arguments,
-                                               std::make_unique<app::CTrayIcon>(std::move(area)));
+    std::unique_ptr<app::CTrayIcon> tray;
+    if (trayPlace == TrayPlace::StandIn) {
+        auto area = std::make_unique<FakeTrayArea>();
+        area_ = area.get();
+        tray = std::make_unique<app::CTrayIcon>(std::move(area));
+    } else {
+        tray = std::make_unique<app::CTrayIcon>();
+    }
+    window_ = std::make_unique<ui::CVantorDlg>(arguments, std::move(tray));
     window_->SetEndRun([this] { runEnded_ = true; });
     showCounter_ = std::make_unique<ShowCounter>(shows_);
     window_->installEventFilter(showCounter_.get());
@@ -96,7 +101,6 @@ MainWindowSession::MainWindowSession(const QStringList& arguments,
 
 MainWindowSession::~MainWindowSession() {
     window_.reset();
-    platform::SetPrompt(nullptr);
     platform::SetSettings(nullptr);
 }
 

@@ -17,9 +17,12 @@
 #include "controls/CPngButton.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/Prompt.h"
+#include "tests/support/RecordingPrompt.h"
 #include "ui/main/CVantorDlg.h"
 
 namespace rx::uitest {
+
+using testing::RecordingPrompt;
 
 // The process's application object, made on first use and kept until the process ends.
 QApplication& Application();
@@ -27,30 +30,6 @@ QApplication& Application();
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 // Runs the event loop for `ms` milliseconds.
 void Pump(int ms);
-
-class RecordingPrompt : public platform::Prompt {
-  public:
-    platform::PromptAnswer Message(const std::u16string& text, const std::u16string& caption,
-                                   platform::PromptButtons, platform::PromptIcon, bool) override {
-        messages.push_back(text);
-        captions.push_back(caption);
-        return platform::PromptAnswer::Ok;
-    }
-    std::optional<std::filesystem::path> OpenFile(const std::u16string&,
-                                                  const std::filesystem::path&,
-                                                  const std::u16string&) override {
-        return std::nullopt;
-    }
-    std::optional<std::filesystem::path> SaveFile(const std::u16string&,
-                                                  const std::filesystem::path&,
-                                                  const std::u16string&) override {
-        return std::nullopt;
-    }
-    std::optional<std::uint32_t> PickColour(std::uint32_t) override { return std::nullopt; }
-
-    std::vector<std::u16string> messages;
-    std::vector<std::u16string> captions;
-};
 
 // The notification area as the tray icon sees it; records whether the icon is shown.
 class FakeTrayArea : public app::CTrayIcon::Area {
@@ -80,12 +59,17 @@ class UrlRecorder : public QObject {
     void Open(const QUrl& url) { opened.push_back(url); }
 };
 
+// Where the window's tray icon is shown: in the recording stand-in, or in the desktop's real
+// notification area (for looking at the window as a user sees it).
+enum class TrayPlace { StandIn, Desktop };
+
 class MainWindowSession {
   public:
     // Makes the window with `arguments` after the program name; it is not initialised yet.
     // `settingsFile` keeps the settings store across sessions; a fresh one when empty.
     explicit MainWindowSession(const QStringList& arguments = {},
-                               const std::filesystem::path& settingsFile = {});
+                               const std::filesystem::path& settingsFile = {},
+                               TrayPlace trayPlace = TrayPlace::StandIn);
     ~MainWindowSession();
 
     // The window's initialisation, as the program runs it after construction.
@@ -96,6 +80,7 @@ class MainWindowSession {
     ui::CVantorDlg& Window() { return *window_; }
     controls::CPngButton& Button(int id);
     app::CTrayIcon& Tray() { return window_->Tray(); }
+    // The stand-in notification area; only with TrayPlace::StandIn.
     FakeTrayArea& Area() { return *area_; }
     RecordingPrompt& Prompts() { return prompt_; }
     // How often the window was shown, and whether the closing sequence ended the run.

@@ -71,10 +71,10 @@ TEST(MainWindowStart, OpensOnceWhenTheKeyboardIsFoundAndFollowsItsPresence) {
 
     // Opening while the keyboard is away only says so.
     EXPECT_EQ(session.Send(app::kOpenMessage, app::kOpenTag), 1);
-    ASSERT_EQ(session.Prompts().messages.size(), 1u);
-    EXPECT_EQ(QString::fromStdU16String(session.Prompts().messages[0]),
+    ASSERT_EQ(session.Prompts().Texts().size(), 1u);
+    EXPECT_EQ(QString::fromStdU16String(session.Prompts().Texts()[0]),
               Text(u"MAIN_NO_DEVICE_PROMPT"));
-    EXPECT_TRUE(session.Prompts().captions[0].empty());
+    EXPECT_TRUE(session.Prompts().Captions()[0].empty());
     EXPECT_FALSE(session.Window().isVisible());
 
     korvel_sim_set_plugged(1);
@@ -86,7 +86,7 @@ TEST(MainWindowStart, OpensOnceWhenTheKeyboardIsFoundAndFollowsItsPresence) {
     // Now the window opens on request.
     session.Window().OnCommand(ui::kCommandOpen);
     EXPECT_TRUE(session.Window().isVisible());
-    EXPECT_EQ(session.Prompts().messages.size(), 1u);
+    EXPECT_EQ(session.Prompts().Texts().size(), 1u);
 }
 
 TEST(MainWindowStart, StaysClosedWithStartSwitchOrWithoutKeyboard) {
