@@ -145,10 +145,16 @@ TEST(MainWindowKeys, SecondGBankShowsItsOwnSlotsAndResetKeepsTheOtherBank) {
     SetEntry(page, 259, {model::KeyActionType::SingleKey, 0x0304, kKeyB, 0, 0});  // G4, bank 1
     SetEntry(page, 268, {model::KeyActionType::Function, 0x1304, 2, 0, 0});       // G4, bank 2
     SetEntry(page, kKeyA, {model::KeyActionType::Disabled, 0, 0, 0, 0});
+    // The bank indicator is disabled: what it draws must still follow the bank.
+    controls::CPngButton& indicator = session.Button(ui::kBankIndicatorId);
+    indicator.grab();
+    const skin::StateSurface* firstBankFace = indicator.LastSurface();
 
     korvel_sim_emit_event(0x02FF);
-    ASSERT_TRUE(WaitFor([&] { return session.Button(ui::kBankIndicatorId).IsSelected(); }));
+    ASSERT_TRUE(WaitFor([&] { return indicator.IsSelected(); }));
     ASSERT_EQ(session.Window().GBank(), 1);
+    indicator.grab();
+    EXPECT_NE(indicator.LastSurface(), firstBankFace);
     ASSERT_TRUE(WaitFor([&] { return session.Button(kButtonG4).text() == "B4"; }));
     EXPECT_EQ(session.Button(1140).text(), "");  // G6
 
@@ -175,6 +181,8 @@ TEST(MainWindowKeys, SecondGBankShowsItsOwnSlotsAndResetKeepsTheOtherBank) {
     korvel_sim_emit_event(0x02FF);
     ASSERT_TRUE(WaitFor([&] { return session.Button(kButtonG4).text() == "A4"; }));
     EXPECT_TRUE(session.Button(kButtonG4).IsSelected());
+    indicator.grab();
+    EXPECT_EQ(indicator.LastSurface(), firstBankFace);
 }
 
 TEST(MainWindowKeys, ColourPickClicksToggleTheSelectionFlagOnly) {

@@ -455,6 +455,13 @@ std::int64_t CVantorDlg::OnPortRequest(const platform::WindowMessage& message) {
         }
         case kPortGBank: {
             const int bank = message.lParam ? 1 : 0;
+            // The indicator is disabled, so it always draws its disabled face: that face is the
+            // one that shows the bank ("B" lit in the over picture).
+            const skin::StateSurface* shown = bank ? &pictures_.over : &pictures_.normal;
+            Button(kBankIndicatorId)
+                .SetImagesOnly({&pictures_.normal, &pictures_.normal, &pictures_.normal, shown,
+                                &pictures_.over},
+                               true);
             Button(kBankIndicatorId).SetSelected(bank == 1, true);
             grid_->LabelGButtons(bank);
             return 1;
