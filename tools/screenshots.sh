@@ -7,7 +7,9 @@
 # The build folder (default: build) must hold dist/rx07b and tests/tray/tray_preview. With the
 # main window built, the program itself runs against the simulated keyboard (RX07B_DEVICE=sim);
 # the icon, its menu and the About box are then the program's own. tray_preview shows the three
-# icons one after another. Needs xvfb-run, trayer, xdotool and ImageMagick's import.
+# icons one after another. With tools/uishots/uishots built, the main window's steps (start,
+# colour-pick mode, second G bank, assigned keys) go to main-window/ in the output folder first.
+# Needs xvfb-run, trayer, xdotool and ImageMagick's import.
 set -euo pipefail
 
 if [[ "${1:-}" != --inside ]]; then
@@ -37,6 +39,11 @@ trayer --edge top --align right --widthtype request --height 32 --tint 0x2b2d31 
     --transparent true --alpha 0 --expand false --SetDockType true &
 pids+=($!)
 sleep 2
+
+# The main window in-process on the simulated keyboard, its icon in the tray host.
+if [[ -x "$build/tools/uishots/uishots" ]]; then
+    QT_QPA_PLATFORM=xcb "$build/tools/uishots/uishots" "$out/main-window"
+fi
 
 # The icon sits in the tray host's window; its centre is where the mouse goes.
 icon_centre() {
