@@ -172,8 +172,10 @@ int KeyStore::Deserialise(const SerialisedReader& read, std::size_t size) try {
     for (int index = 0; index < kEntryCount; ++index) {
         const KeyEntry entry = loaded.Entry(index / kEntriesPerPage, index % kEntriesPerPage);
         const std::size_t offset = entry.value & ~1u;  // texts start at even offsets
-        if (HasText(entry.type) && offset < area.size()) {
-            loaded.texts_[index] = TextAt(area, offset);
+        // Every text entry gets a text, empty when its offset lies past the area: an entry left
+        // without one would keep its stale offset, which points into the next saved area.
+        if (HasText(entry.type)) {
+            loaded.texts_[index] = offset < area.size() ? TextAt(area, offset) : std::u16string();
         }
     }
     *this = std::move(loaded);

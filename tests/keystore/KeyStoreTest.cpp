@@ -122,10 +122,20 @@ TEST(KeyStore, DeserialiseKeepsEveryAccessInsideTheBytes) {
     const std::size_t entry30 = 64 + 30 * 16;
     PutLe32(odd, entry30 + 4, 23);  // odd: rounded down to 22, the second text
     const std::size_t entry2_48 = 64 + (2 * 512 + 48) * 16;
-    PutLe32(odd, entry2_48 + 4, 64);  // at the area's end: no text
+    PutLe32(odd, entry2_48 + 4, 64);  // at the area's end: an empty text
+    const std::size_t entry1_5 = 64 + (512 + 5) * 16;
+    PutLe16(odd, entry1_5, 6);  // a text block sharing the second text
+    PutLe32(odd, entry1_5 + 4, 22);
     ASSERT_EQ(store.Deserialise(odd), 1);
     EXPECT_EQ(store.Text(30), u"abcdefghijklmnopqrst");
-    EXPECT_FALSE(store.Text(2 * 512 + 48).has_value());
+    EXPECT_EQ(store.Text(2 * 512 + 48), u"");
+    EXPECT_EQ(store.Text(512 + 5), u"abcdefghijklmnopqrst");
+    // What was loaded saves to bytes that load back to the same store: the saved area is larger
+    // than the one read, so an offset left stale would now point into a text.
+    const Bytes saved = store.Serialise();
+    KeyStore again;
+    ASSERT_EQ(again.Deserialise(saved), 1);
+    EXPECT_EQ(again.Serialise(), saved);
 
     Bytes unterminated = bytes;
     unterminated.resize(unterminated.size() - 2);  // drop the last terminator
