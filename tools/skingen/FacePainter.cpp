@@ -47,7 +47,8 @@ void FillRounded(QPainter& p, QRectF box, double radius, const QBrush& fill, con
 
 // A small round badge in a key's top-right corner, for colour-pick mode.
 void DrawPickBadge(QPainter& p, QRectF cap, bool picked) {
-    const QRectF badge(cap.right() - 11, cap.top() + 4, 7, 7);
+    // Kept small and close to the corner so it stays clear of two-line legends.
+    const QRectF badge(cap.right() - 6, cap.top() + 2, 4, 4);
     if (picked) {
         p.setPen(Qt::NoPen);
         p.setBrush(kAccent);
