@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <mutex>
 #include <system_error>
 
 namespace rx::platform {
@@ -49,9 +50,16 @@ fs::path HomeFolder() {
     return {};
 }
 
-AppPaths& Table() {
-    static AppPaths table;
-    return table;
+// The table is replaced on the UI thread (per-user paths) while device threads may read it
+// (language lookups), so it is read and written under a lock and handed out as a copy.
+struct GuardedTable {
+    std::mutex lock;
+    AppPaths paths;
+};
+
+GuardedTable& Table() {
+    static GuardedTable* const table = new GuardedTable;  // device threads may read it at exit
+    return *table;
 }
 
 }  // namespace
@@ -69,12 +77,16 @@ fs::path LocalAppDataFolder() {
     return folder;
 }
 
-const AppPaths& Paths() {
-    return Table();
+AppPaths Paths() {
+    GuardedTable& table = Table();
+    std::lock_guard guard(table.lock);
+    return table.paths;
 }
 
 void SetPaths(const AppPaths& paths) {
-    Table() = paths;
+    GuardedTable& table = Table();
+    std::lock_guard guard(table.lock);
+    table.paths = paths;
 }
 
 }  // namespace rx::platform

@@ -32,8 +32,9 @@ void BuildPerUserPaths(AppPaths& paths, const std::filesystem::path& localAppDat
 // The local application-data folder: $XDG_DATA_HOME, else ~/.local/share (created if missing).
 std::filesystem::path LocalAppDataFolder();
 
-// The process-wide table.
-const AppPaths& Paths();
+// The process-wide table; a copy, since the per-user entries are filled in while other threads
+// may be reading it.
+AppPaths Paths();
 void SetPaths(const AppPaths& paths);
 
 }  // namespace rx::platform
