@@ -18,6 +18,30 @@ void Run(Registration& registration, std::uint32_t kind) {
     tCurrentRegistration = outer;
 }
 
+// Fills the registration's request and runs its callback, under its call lock unless this thread
+// is already inside that callback, so one registration never runs two callbacks at once.
+void Deliver(Registration& registration, std::uint32_t kind, std::uint32_t length,
+             const std::uint8_t* data, std::uint32_t usagePage) {
+    std::unique_lock guard(registration.callLock, std::defer_lock);
+    if (tCurrentRegistration != &registration) {
+        guard.lock();
+    }
+    if (!registration.active) {
+        return;
+    }
+    KorvelRequest& request = registration.request;
+    request.length = length;
+    request.controlData = registration.channel == Channel::Control ? data : nullptr;
+    registration.input.data = data;
+    request.input = data && registration.channel == Channel::Event ? &registration.input : nullptr;
+    request.usagePage = usagePage;
+    Run(registration, kind);
+    // The bytes are valid only during the callback; leave no dangling pointer behind.
+    request.controlData = nullptr;
+    registration.input.data = nullptr;
+    request.input = nullptr;
+}
+
 }  // namespace
 
 std::uint64_t Registry::NewRequestId() {
@@ -91,40 +115,12 @@ std::vector<std::shared_ptr<Registration>> Registry::OfChannel(Channel channel) 
 
 void Registry::NotifyReport(Registration& registration, const std::uint8_t* data,
                             std::uint32_t length) {
-    std::unique_lock guard(registration.callLock, std::defer_lock);
-    if (tCurrentRegistration != &registration) {
-        guard.lock();
-    }
-    if (!registration.active) {
-        return;
-    }
-    KorvelRequest& request = registration.request;
-    request.length = length;
-    request.controlData = registration.channel == Channel::Control ? data : nullptr;
-    registration.input.data = data;
-    request.input = registration.channel == Channel::Event ? &registration.input : nullptr;
-    request.usagePage = UsageOf(registration.channel).usagePage;
-    Run(registration, KORVEL_KIND_REPORT);
-    // The bytes are valid only during the callback; leave no dangling pointer behind.
-    request.controlData = nullptr;
-    registration.input.data = nullptr;
-    request.input = nullptr;
+    Deliver(registration, KORVEL_KIND_REPORT, length, data,
+            UsageOf(registration.channel).usagePage);
 }
 
 void Registry::NotifyCount(Registration& registration, int count) {
-    std::unique_lock guard(registration.callLock, std::defer_lock);
-    if (tCurrentRegistration != &registration) {
-        guard.lock();
-    }
-    if (!registration.active) {
-        return;
-    }
-    KorvelRequest& request = registration.request;
-    request.length = static_cast<std::uint32_t>(count);
-    request.controlData = nullptr;
-    request.input = nullptr;
-    request.usagePage = 0;
-    Run(registration, KORVEL_KIND_COUNT_CHANGED);
+    Deliver(registration, KORVEL_KIND_COUNT_CHANGED, static_cast<std::uint32_t>(count), nullptr, 0);
 }
 
 bool Registry::InCallback() {
