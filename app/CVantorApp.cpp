@@ -5,6 +5,7 @@
 #include "platform/AppPaths.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/SettingsStore.h"
+#include "ui/main/CVantorDlg.h"
 
 namespace rx::app {
 
@@ -31,7 +32,7 @@ CVantorApp::CVantorApp(int& argc, char** argv) : QApplication(argc, argv) {
     setQuitOnLastWindowClosed(false);
 }
 
-int CVantorApp::Run(const MainWindowFactory& createMainWindow) {
+int CVantorApp::Run() {
     platform::SetPaths(platform::BuildPathTable(applicationFilePath().toStdString()));
 
     static std::filesystem::path settingsFile = platform::IniSettingsStore::DefaultFile();
@@ -42,7 +43,8 @@ int CVantorApp::Run(const MainWindowFactory& createMainWindow) {
     }
     // The key store lock and the send lock (platform/StoreLocks.h) exist for the whole process.
 
-    const std::unique_ptr<QWidget> window = createMainWindow(arguments().mid(1));
+    ui::CVantorDlg window(arguments().mid(1), ui::ProcessServices());
+    window.InitDialog();
     return exec();
 }
 

@@ -1,5 +1,6 @@
-// The application object: builds the path table, installs the settings store, opens the keyboard
-// key and runs the main window until its shutdown.
+// The application object, the program's composition root: builds the path table, the settings
+// store and the prompt, opens the keyboard key, hands the services to the main window and runs it
+// until its shutdown.
 #pragma once
 
 #include <QApplication>
@@ -19,13 +20,11 @@ class CVantorApp : public QApplication {
     // "/Kill" and the handover to a running copy work from any terminal. Call before construction.
     static void UseOffscreenWithoutDisplay();
 
-    // Makes the main window from the command-line arguments after the program name: applies the
-    // command line and the single-instance rule, then initialises the window.
-    using MainWindowFactory = std::function<std::unique_ptr<QWidget>(const QStringList& arguments)>;
-
-    // The whole run; returns the process exit code. May end the process itself (a second copy
-    // handing over, a missing device-service library).
-    int Run(const MainWindowFactory& createMainWindow);
+    // The whole run: builds the services, makes the main window from the command-line arguments
+    // after the program name (the command line and the single-instance rule apply there),
+    // initialises it and runs until its shutdown. Returns the process exit code; may end the
+    // process itself (a second copy handing over, a missing device-service library).
+    int Run();
 };
 
 }  // namespace rx::app

@@ -1,6 +1,7 @@
 # rx_glob_library(name DIR dir [QT] LIBS ...): a static library of every .cpp directly in `dir`
-# (a folder's files belong to its library without anyone listing them). Creates nothing when the
-# folder has no sources yet, so dependants can test `if(TARGET name)`.
+# (a folder's files belong to its library without anyone listing them). A project library named in
+# LIBS (rx_...) must already be a target: folders are added in dependency order, and a misspelt or
+# misplaced dependency stops the configuration instead of being dropped.
 function(rx_glob_library name)
   cmake_parse_arguments(L "QT" "DIR" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${L_DIR}/*.cpp ${L_DIR}/*.h ${L_DIR}/*.c)
@@ -12,17 +13,16 @@ function(rx_glob_library name)
     endif()
   endforeach()
   if(NOT has_cpp)
-    return()
+    message(FATAL_ERROR "${name}: ${L_DIR} has no sources")
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  set(libs)
   foreach(l ${L_LIBS})
-    if(TARGET ${l} OR NOT l MATCHES "^rx_")
-      list(APPEND libs ${l})
+    if(l MATCHES "^rx_" AND NOT TARGET ${l})
+      message(FATAL_ERROR "${name}: dependency ${l} is not a target (yet)")
     endif()
   endforeach()
-  target_link_libraries(${name} PUBLIC ${libs} Threads::Threads)
+  target_link_libraries(${name} PUBLIC ${L_LIBS} Threads::Threads)
   if(NOT L_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC OFF)
   endif()

@@ -44,7 +44,7 @@ int CommandExchange::Exchange(std::span<const std::uint8_t> request, std::span<s
             Finish();
             return kResultSendRefused;
         }
-        const Outcome outcome = WaitForReply(report[kCommandByte]);
+        const Outcome outcome = WaitForReply(report[kCommandAt]);
         const std::size_t length = Finish();
         // A refusal is retried too; only the last one goes back to the command operation.
         if (outcome == Outcome::kAccepted ||
@@ -75,7 +75,7 @@ CommandExchange::Outcome CommandExchange::WaitForReply(std::uint8_t command) {
     if (!signalled || replyCommand_ != command) {
         return Outcome::kRetry;
     }
-    if (replyStatus_ == kStatusRefusedFF || replyStatus_ == kStatusRefusedFE) {
+    if (replyStatus_ == kStatusRefusedMalformed || replyStatus_ == kStatusRefusedRange) {
         return Outcome::kRefused;
     }
     return Outcome::kAccepted;
@@ -90,7 +90,7 @@ std::size_t CommandExchange::Finish() {
 }
 
 void CommandExchange::DeliverReply(std::span<const std::uint8_t> report) {
-    if (report.size() < kReportSize || report[kReportIdByte] != kCommandReportId) {
+    if (report.size() < kReportSize || report[kReportIdAt] != kCommandReportId) {
         return;
     }
     {
@@ -101,8 +101,8 @@ void CommandExchange::DeliverReply(std::span<const std::uint8_t> report) {
         }
         received_ = std::min(report.size(), capacity_);
         std::copy_n(report.begin(), received_, destination_);
-        replyCommand_ = report[kCommandByte];
-        replyStatus_ = report[kStatusByte];
+        replyCommand_ = report[kCommandAt];
+        replyStatus_ = report[kStatusAt];
         replySignalled_ = true;
     }
     replyReady_.notify_one();

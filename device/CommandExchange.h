@@ -10,6 +10,8 @@
 #include <mutex>
 #include <span>
 
+#include "korvel/CommandReport.h"
+
 namespace rx::device {
 
 // Result codes of every command operation.
@@ -24,14 +26,15 @@ inline constexpr int kResultBadProfile = -201;
 // was sent.
 inline constexpr int kResultBadArgument = -202;
 
-// The command report's layout, as far as the exchange and the command operations share it.
-inline constexpr std::size_t kReportSize = 64;
-inline constexpr std::size_t kReportIdByte = 0;
-inline constexpr std::size_t kCommandByte = 3;
-inline constexpr std::size_t kStatusByte = 7;
-inline constexpr std::uint8_t kCommandReportId = 4;
-inline constexpr std::uint8_t kStatusRefusedFF = 0xFF;
-inline constexpr std::uint8_t kStatusRefusedFE = 0xFE;
+// The command report's layout is the one the library itself reads (korvel/CommandReport.h).
+using korvel::kCommandAt;
+using korvel::kCommandReportId;
+using korvel::kMaxDataLength;
+using korvel::kReportIdAt;
+using korvel::kReportSize;
+using korvel::kStatusAt;
+using korvel::kStatusRefusedMalformed;
+using korvel::kStatusRefusedRange;
 
 // What the exchange needs from the device-service library's control channel.
 class ControlChannel {

@@ -9,12 +9,6 @@ namespace rx::device {
 
 namespace {
 
-constexpr std::size_t kChecksumByte = 1;
-constexpr std::size_t kChecksumFirstByte = 3;
-constexpr std::size_t kLengthByte = 4;
-constexpr std::size_t kOffsetByte = 5;
-constexpr std::size_t kDataByte = 8;
-constexpr std::uint8_t kUpdateTriggerCode = 0xEE;
 constexpr std::size_t kMaxOffset = 0xFFFF;
 constexpr std::size_t kKeyColourProfileStride = 512;
 constexpr std::size_t kKeyColourSize = 3;
@@ -44,23 +38,23 @@ int RunCommand(CommandExchange& ex, std::span<const std::uint8_t, kReportSize> r
     if (result != kResultOk) {
         return result;
     }
-    if (reply[kStatusByte] == kStatusRefusedFF) {
+    if (reply[kStatusAt] == kStatusRefusedMalformed) {
         return kResultRefusedFF;
     }
-    if (reply[kStatusByte] == kStatusRefusedFE) {
+    if (reply[kStatusAt] == kStatusRefusedRange) {
         return kResultRefusedFE;
     }
-    std::copy_n(reply.begin() + kDataByte, std::min(dataOut.size(), kReportDataSize),
+    std::copy_n(reply.begin() + korvel::kDataAt, std::min(dataOut.size(), kMaxDataLength),
                 dataOut.begin());
     return kResultOk;
 }
 
 std::size_t ChunkLength(std::size_t chunkOffset, std::size_t total) {
-    return chunkOffset + kReportDataSize >= total ? total - chunkOffset : kReportDataSize;
+    return chunkOffset + kMaxDataLength >= total ? total - chunkOffset : kMaxDataLength;
 }
 
 bool OffsetsFit(std::size_t base, std::size_t total) {
-    const std::size_t lastChunk = total == 0 ? 0 : (total - 1) / kReportDataSize * kReportDataSize;
+    const std::size_t lastChunk = total == 0 ? 0 : (total - 1) / kMaxDataLength * kMaxDataLength;
     return base + lastChunk <= kMaxOffset;
 }
 
@@ -70,7 +64,7 @@ int ReadBlock(CommandExchange& ex, Command command, std::size_t base, std::span<
         return kResultBadArgument;
     }
     std::vector<std::uint8_t> block(out.size());
-    for (std::size_t offset = 0; offset < block.size(); offset += kReportDataSize) {
+    for (std::size_t offset = 0; offset < block.size(); offset += kMaxDataLength) {
         const std::size_t length = ChunkLength(offset, block.size());
         const auto report = BuildReport(command, static_cast<std::uint8_t>(length),
                                         static_cast<std::uint16_t>(base + offset), {});
@@ -89,7 +83,7 @@ int WriteBlock(CommandExchange& ex, Command command, std::size_t base,
     if (!OffsetsFit(base, in.size())) {
         return kResultBadArgument;
     }
-    for (std::size_t offset = 0; offset < in.size(); offset += kReportDataSize) {
+    for (std::size_t offset = 0; offset < in.size(); offset += kMaxDataLength) {
         const std::size_t length = ChunkLength(offset, in.size());
         const auto report =
             BuildReport(command, static_cast<std::uint8_t>(length),
@@ -104,7 +98,7 @@ int WriteBlock(CommandExchange& ex, Command command, std::size_t base,
 
 int WriteOneReport(CommandExchange& ex, Command command, std::size_t offset,
                    std::span<const std::uint8_t> data) {
-    if (data.size() > kReportDataSize || offset > kMaxOffset) {
+    if (data.size() > kMaxDataLength || offset > kMaxOffset) {
         return kResultBadArgument;
     }
     return RunCommand(ex, BuildReport(command, static_cast<std::uint8_t>(data.size()),
@@ -121,19 +115,14 @@ std::array<std::uint8_t, kReportSize> BuildReport(std::uint8_t command, std::uin
                                                   std::uint16_t offset,
                                                   std::span<const std::uint8_t> data) {
     std::array<std::uint8_t, kReportSize> report{};
-    report[kReportIdByte] = kCommandReportId;
-    report[kCommandByte] = command;
-    report[kLengthByte] = length;
-    report[kOffsetByte] = static_cast<std::uint8_t>(offset & 0xFF);
-    report[kOffsetByte + 1] = static_cast<std::uint8_t>(offset >> 8);
-    report[kStatusByte] = 0;
-    std::copy_n(data.begin(), std::min(data.size(), kReportDataSize), report.begin() + kDataByte);
-    std::uint16_t checksum = 0;
-    for (std::size_t i = kChecksumFirstByte; i < report.size(); ++i) {
-        checksum = static_cast<std::uint16_t>(checksum + report[i]);
-    }
-    report[kChecksumByte] = static_cast<std::uint8_t>(checksum & 0xFF);
-    report[kChecksumByte + 1] = static_cast<std::uint8_t>(checksum >> 8);
+    report[kReportIdAt] = kCommandReportId;
+    report[kCommandAt] = command;
+    report[korvel::kLengthAt] = length;
+    PutLe16(report, korvel::kOffsetAt, offset);
+    report[kStatusAt] = korvel::kStatusOk;
+    std::copy_n(data.begin(), std::min(data.size(), kMaxDataLength),
+                report.begin() + korvel::kDataAt);
+    PutLe16(report, korvel::kChecksumAt, korvel::ReportChecksum(report));
     return report;
 }
 
@@ -156,8 +145,8 @@ int WriteSettingsBlock(CommandExchange& ex, std::span<const std::uint8_t, kSetti
 }
 
 int ReadLightingData(CommandExchange& ex, std::uint8_t length, std::uint16_t offset,
-                     std::span<std::uint8_t, kReportDataSize> out) {
-    if (length > kReportDataSize) {
+                     std::span<std::uint8_t, kMaxDataLength> out) {
+    if (length > kMaxDataLength) {
         return kResultBadArgument;
     }
     return RunCommand(ex, BuildReport(kReadLighting, length, offset, {}), out);
@@ -208,9 +197,9 @@ int WriteKeyColours(CommandExchange& ex, int profile, int keyPosition,
 int SendUpdateTrigger(CommandExchange& ex) {
     // The one report without a checksum: the keyboard takes it as it stands.
     std::array<std::uint8_t, kReportSize> report{};
-    report[kReportIdByte] = kCommandReportId;
-    report[kCommandByte] = kUpdateTriggerCode;
-    report[kLengthByte] = kUpdateTriggerCode;
+    report[kReportIdAt] = kCommandReportId;
+    report[kCommandAt] = korvel::kUpdateTriggerByte;
+    report[korvel::kLengthAt] = korvel::kUpdateTriggerByte;
     return ex.Send(report) > 0 ? kResultOk : kResultSendRefused;
 }
 

@@ -11,7 +11,6 @@
 
 namespace rx::device {
 
-inline constexpr std::size_t kReportDataSize = 56;
 inline constexpr std::size_t kSettingsBlockSize = 44;
 inline constexpr std::size_t kKeyMatrixSize = 378;
 inline constexpr int kProfileCount = 3;
@@ -30,7 +29,7 @@ int WriteSettingsBlock(CommandExchange& ex,
                        std::span<const std::uint8_t, kSettingsBlockSize> in);  // command 4
 // Command 5: `out` receives the reply's 56 data bytes whatever the length (at most 56).
 int ReadLightingData(CommandExchange& ex, std::uint8_t length, std::uint16_t offset,
-                     std::span<std::uint8_t, kReportDataSize> out);
+                     std::span<std::uint8_t, kMaxDataLength> out);
 // Command 6: up to 56 bytes.
 int WriteLightingData(CommandExchange& ex, std::uint16_t offset,
                       std::span<const std::uint8_t> data);

@@ -122,7 +122,7 @@ void DevicePresence::OnEventReport(std::span<const std::uint8_t> report) {
     if (report.size() < 2) {
         return;
     }
-    const auto code = static_cast<std::uint16_t>(report[0] | (report[1] << 8));
+    const std::uint16_t code = GetLe16(report, 0);
     switch (code) {
         case kEventGBankSwitch:
             SwitchGBank();

@@ -5,25 +5,9 @@
 
 #include <cstdint>
 
+#include "platform/ProgramMessages.h"
+
 namespace rx::device {
-
-// Private messages and their tags.
-inline constexpr std::uint32_t kProfileMessage = 0x5452;
-inline constexpr std::uint32_t kProfileTag = 0x50524F46;  // 'PROF'
-inline constexpr std::uint32_t kKeyboardGoneMessage = 0x4753;
-inline constexpr std::uint32_t kGBankMessage = 0x5045;
-inline constexpr std::uint32_t kGBankTag = 0x004C4544;  // 'LED'
-inline constexpr std::uint32_t kOpenMessage = 0x5350;
-inline constexpr std::uint32_t kOpenTag = 0x4F50454E;  // 'OPEN'
-
-// Timers the keyboard's events request.
-inline constexpr int kLightingChangedTimer = 1051;
-inline constexpr int kProfileChangedTimer = 1053;
-
-// Tray icons of the keyboard state.
-inline constexpr int kIconNoKeyboard = 128;
-inline constexpr int kIconKeyboard = 141;
-inline constexpr int kIconSpecialState = 142;
 
 class MainWindowPort {
   public:

@@ -1,12 +1,20 @@
 // The 64-byte command report as the keyboard reads and answers it: field offsets, the checksum and
-// the update trigger.
+// the update trigger. The library and the program's command exchange both build and read reports
+// by these offsets.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/LittleEndian.h"
+
 namespace korvel {
+
+using rx::GetLe16;
+using rx::GetLe32;
+using rx::PutLe16;
+using rx::PutLe32;
 
 inline constexpr std::size_t kReportSize = 64;
 inline constexpr std::size_t kReportIdAt = 0;
@@ -25,26 +33,6 @@ inline constexpr std::uint8_t kStatusRefusedRange = 0xFE;      // outside the me
 inline constexpr std::uint8_t kUpdateTriggerByte = 0xEE;       // at the command and length bytes
 
 using Report = std::array<std::uint8_t, kReportSize>;
-
-inline std::uint16_t ReadLe16(const std::uint8_t* at) {
-    return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
-}
-
-inline void WriteLe16(std::uint8_t* at, std::uint16_t value) {
-    at[0] = static_cast<std::uint8_t>(value);
-    at[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-inline std::uint32_t ReadLe32(const std::uint8_t* at) {
-    return static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
-           (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
-}
-
-inline void WriteLe32(std::uint8_t* at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-}
 
 inline std::uint16_t ReportChecksum(const Report& report) {
     unsigned sum = 0;

@@ -110,7 +110,7 @@ int SimKeyboard::EmitEvent(std::uint16_t code) {
         return 0;
     }
     std::vector<std::uint8_t> bytes(2);
-    WriteLe16(bytes.data(), code);
+    PutLe16(bytes, 0, code);
     Emit({Channel::Event, false, 0, std::move(bytes)}, latency_);
     return 1;
 }
@@ -215,7 +215,7 @@ int SimKeyboard::ReceiveCommandReport(const std::uint8_t* data, std::size_t leng
         --wrongEcho_;
         reply[kCommandAt] ^= kWrongEchoFlip;
     }
-    WriteLe16(reply.data() + kChecksumAt, ReportChecksum(reply));
+    PutLe16(reply, kChecksumAt, ReportChecksum(reply));
     Emit({Channel::Control, false, 0, std::vector<std::uint8_t>(reply.begin(), reply.end())},
          latency_);
     return 1;
@@ -234,12 +234,12 @@ int SimKeyboard::ReceiveIndicatorReport(const std::uint8_t* data, std::size_t le
 
 std::uint8_t SimKeyboard::Execute(const Report& request, Report& reply) {
     if (request[kReportIdAt] != kCommandReportId ||
-        ReadLe16(request.data() + kChecksumAt) != ReportChecksum(request)) {
+        GetLe16(request, kChecksumAt) != ReportChecksum(request)) {
         return kStatusRefusedMalformed;
     }
     const std::uint8_t command = request[kCommandAt];
     const std::size_t length = request[kLengthAt];
-    const std::uint16_t offset = ReadLe16(request.data() + kOffsetAt);
+    const std::uint16_t offset = GetLe16(request, kOffsetAt);
     if (command == kBegin) {
         ++begins_;
         sequence_.emplace();  // a second begin starts over

@@ -45,8 +45,8 @@ static_assert(kTotalSize == kPlaces[5].offset + kProfileCount * kKeyColourProfil
 std::vector<std::uint8_t> SerializeSimState(const SimMemory& memory) {
     std::vector<std::uint8_t> bytes(kTotalSize, 0);
     std::copy(kMagic.begin(), kMagic.end(), bytes.begin() + kMagicAt);
-    WriteLe32(bytes.data() + kVersionAt, kVersion);
-    WriteLe32(bytes.data() + kTotalSizeAt, kTotalSize);
+    PutLe32(bytes, kVersionAt, kVersion);
+    PutLe32(bytes, kTotalSizeAt, kTotalSize);
     for (const AreaPlace& place : kPlaces) {
         const auto area = memory.Area(place.area);
         std::copy(area.begin(), area.end(), bytes.begin() + place.offset);
@@ -57,8 +57,7 @@ std::vector<std::uint8_t> SerializeSimState(const SimMemory& memory) {
 int ParseSimState(const std::vector<std::uint8_t>& bytes, SimMemory& memory) {
     if (bytes.size() != kTotalSize ||
         !std::equal(kMagic.begin(), kMagic.end(), bytes.begin() + kMagicAt) ||
-        ReadLe32(bytes.data() + kVersionAt) != kVersion ||
-        ReadLe32(bytes.data() + kTotalSizeAt) != kTotalSize) {
+        GetLe32(bytes, kVersionAt) != kVersion || GetLe32(bytes, kTotalSizeAt) != kTotalSize) {
         return 0;
     }
     for (const AreaPlace& place : kPlaces) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "model/LittleEndian.h"
 #include "model/MacroRecord.h"
+#include "platform/LittleEndian.h"
 
 namespace rx::model {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "model/LittleEndian.h"
+#include "platform/LittleEndian.h"
 
 namespace rx::model {
 

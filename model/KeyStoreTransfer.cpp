@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "device/Commands.h"
-#include "model/LittleEndian.h"
 #include "model/MacroBlock.h"
 #include "platform/AtomicFile.h"
+#include "platform/LittleEndian.h"
 #include "platform/Prompt.h"
 #include "platform/StoreLocks.h"
 #include "skin/LanguageTables.h"

@@ -8,6 +8,11 @@
 
 namespace rx::model {
 
+int ActiveProfileOf(std::span<const std::uint8_t, device::kSettingsBlockSize> block) {
+    const int profile = block[kSettingsActiveProfileOffset];
+    return profile < device::kProfileCount ? profile : kProfileUnset;
+}
+
 KeyMatrix KeyboardState::DefaultMatrix() const {
     std::lock_guard lock(matrixLock_);
     return defaultMatrix_;
@@ -31,13 +36,8 @@ int KeyboardState::CurrentProfile(device::CommandExchange& exchange) {
     if (device::ReadSettingsBlock(exchange, block) != device::kResultOk) {
         return kProfileUnset;
     }
-    const int profile = block[kSettingsActiveProfileOffset];
-    // A profile number the keyboard cannot have names no page; it stays unknown.
-    if (profile >= device::kProfileCount) {
-        return kProfileUnset;
-    }
-    profile_ = profile;
-    return profile;
+    profile_ = ActiveProfileOf(block);
+    return profile_;
 }
 
 int KeyboardState::SelectProfile(device::CommandExchange& exchange, int profile) {

@@ -17,6 +17,10 @@ namespace rx::model {
 inline constexpr int kProfileUnset = -1;
 inline constexpr int kMacroSpaceUnit = 128;  // settings byte 11 counts units of this many bytes
 
+// The active profile byte of a settings block: 0 to 2, or kProfileUnset for a number the keyboard
+// cannot have, which names no page. Every reader of the byte goes through here.
+int ActiveProfileOf(std::span<const std::uint8_t, device::kSettingsBlockSize> block);
+
 class KeyboardState : public device::PresenceModel {
   public:
     // The default matrix; all zero until a keyboard's was read, which leaves every key position
@@ -28,7 +32,10 @@ class KeyboardState : public device::PresenceModel {
     void SetSettingsBlock(std::span<const std::uint8_t, device::kSettingsBlockSize> block) override;
 
     int CachedProfile() const { return profile_; }
-    void SetCachedProfile(int profile) { profile_ = profile; }
+    // Caches the active profile byte of a settings block read from the keyboard.
+    void SetCachedProfile(std::span<const std::uint8_t, device::kSettingsBlockSize> block) {
+        profile_ = ActiveProfileOf(block);
+    }
     void UnsetCurrentProfile() override { profile_ = kProfileUnset; }
     // The cached profile; when unset, read from the settings block and cached. -1 on failure.
     int CurrentProfile(device::CommandExchange& exchange) override;

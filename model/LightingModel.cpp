@@ -67,9 +67,9 @@ int LightingModel::LoadLighting(int profile, UserSets userSets) {
     }
     int records = device::kResultOk;
     for (int p = 0; p < device::kProfileCount; ++p) {
-        std::array<std::uint8_t, device::kReportDataSize> data{};
+        std::array<std::uint8_t, device::kMaxDataLength> data{};
         const int read =
-            device::ReadLightingData(exchange_, device::kReportDataSize,
+            device::ReadLightingData(exchange_, device::kMaxDataLength,
                                      static_cast<std::uint16_t>(p * kLightingRecordStride), data);
         if (read == device::kResultOk) {
             std::copy_n(data.begin(), kLightingRecordSize, records_[p].begin());

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/KeyMatrixCodec.h"
-#include "model/LittleEndian.h"
+#include "platform/LittleEndian.h"
 
 namespace rx::model {
 

@@ -8,8 +8,8 @@
 #include <system_error>
 #include <vector>
 
-#include "model/LittleEndian.h"
 #include "platform/AtomicFile.h"
+#include "platform/LittleEndian.h"
 #include "platform/Prompt.h"
 #include "platform/StoreLocks.h"
 #include "skin/LanguageTables.h"

@@ -34,7 +34,9 @@ constexpr std::pair<std::uint32_t, std::uint32_t> kRegionalMap[] = {
 // file is read again on the next lookup.
 class LanguageFileCache {
   public:
-    std::shared_ptr<const platform::IniDocument> Document(const std::filesystem::path& file) {
+    // The document of `file`, and in `generation` a number that changes whenever it was read anew.
+    std::shared_ptr<const platform::IniDocument> Document(const std::filesystem::path& file,
+                                                          std::uint64_t* generation = nullptr) {
         std::error_code error;
         const auto size = std::filesystem::file_size(file, error);
         const auto written = error ? std::filesystem::file_time_type{}
@@ -49,6 +51,10 @@ class LanguageFileCache {
             present_ = present;
             size_ = present ? size : 0;
             written_ = written;
+            ++generation_;
+        }
+        if (generation) {
+            *generation = generation_;
         }
         return document_;
     }
@@ -60,12 +66,17 @@ class LanguageFileCache {
     bool present_ = false;
     std::uintmax_t size_ = 0;
     std::filesystem::file_time_type written_;
+    std::uint64_t generation_ = 0;
 };
 
-std::u16string Lookup(std::u16string_view section, std::u16string_view key, int languageIndex) {
+LanguageFileCache& Cache() {
     // Never destroyed: device threads may still look texts up while the process exits.
     static LanguageFileCache* const cache = new LanguageFileCache;
-    return platform::IniReadString(*cache->Document(LanguageFile(languageIndex)), section, key,
+    return *cache;
+}
+
+std::u16string Lookup(std::u16string_view section, std::u16string_view key, int languageIndex) {
+    return platform::IniReadString(*Cache().Document(LanguageFile(languageIndex)), section, key,
                                    kMissingText, platform::kIniValueCapacity);
 }
 
@@ -122,6 +133,12 @@ std::filesystem::path LanguageFile(int languageIndex) {
     const std::u16string name =
         FormatText(u"Lang%04X.ini", {std::int64_t{LanguageIdOfIndex(languageIndex)}});
     return platform::Paths().programFolder / std::filesystem::path(name);
+}
+
+std::uint64_t LanguageFileGeneration(int languageIndex) {
+    std::uint64_t generation = 0;
+    Cache().Document(LanguageFile(languageIndex), &generation);
+    return generation;
 }
 
 std::u16string LoadText(std::u16string_view key, int languageIndex) {

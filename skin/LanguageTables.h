@@ -9,11 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace rx::skin {
+#include "platform/ProgramMessages.h"
 
-// The language message: message number and the tag it carries in wParam.
-inline constexpr std::uint32_t kLanguageMessage = 0x5041;
-inline constexpr std::uint32_t kLanguageTag = 0x4C414E47;  // 'LANG'
+namespace rx::skin {
 
 // The stored choice ("dwLanguageId" in the keyboard key), or the system's language folded
 // through the regional map, stored when chosen.
@@ -34,6 +32,9 @@ std::filesystem::path LanguageFile(int languageIndex);
 std::u16string LoadText(std::u16string_view key, int languageIndex);
 std::u16string LoadLightText(std::u16string_view key, int languageIndex);
 std::u16string LoadModeText(std::u16string_view key, int languageIndex);
+// A number that changes whenever the language file of `languageIndex` is read anew (it was edited
+// or replaced): texts kept by a caller are current while it stays the same.
+std::uint64_t LanguageFileGeneration(int languageIndex);
 
 // Sends a message to the main window and returns when it was handled.
 using LanguageMessageSender =

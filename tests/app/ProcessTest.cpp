@@ -17,8 +17,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/AppMessages.h"
-#include "app/SingleInstance.h"
+#include "platform/ProgramMessages.h"
+#include "shell/SingleInstance.h"
 
 namespace fs = std::filesystem;
 
@@ -199,14 +199,11 @@ TEST_F(ProcessTest, MessagesWithAWrongTagAreIgnored) {
     Copy& running = StartRunning({"/Start"});
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString((root_ / "run").string()));
     std::int64_t result = -1;
-    ASSERT_EQ(rx::app::SendToRunningCopy({rx::app::kOpenMessage, rx::app::kKillTag, 0}, &result),
-              1);
+    ASSERT_EQ(rx::shell::SendToRunningCopy({rx::kOpenMessage, rx::kKillTag, 0}, &result), 1);
     EXPECT_EQ(result, 0);
-    ASSERT_EQ(rx::app::SendToRunningCopy({rx::app::kKillMessage, rx::app::kOpenTag, 0}, &result),
-              1);
+    ASSERT_EQ(rx::shell::SendToRunningCopy({rx::kKillMessage, rx::kOpenTag, 0}, &result), 1);
     EXPECT_EQ(result, 0);
-    ASSERT_EQ(rx::app::SendToRunningCopy({rx::app::kOpenMessage, rx::app::kOpenTag, 0}, &result),
-              1);
+    ASSERT_EQ(rx::shell::SendToRunningCopy({rx::kOpenMessage, rx::kOpenTag, 0}, &result), 1);
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(running.WaitForTrace("rx07b: OPEN"));
     EXPECT_FALSE(running.trace.contains("KILL"));

@@ -10,12 +10,12 @@
 #include <fstream>
 #include <thread>
 
-#include "app/CommandLine.h"
-#include "app/PerUserFolder.h"
 #include "platform/AppPaths.h"
 #include "platform/NamedEvents.h"
 #include "platform/qt/InstanceLock.h"
 #include "platform/qt/WindowMessage.h"
+#include "shell/CommandLine.h"
+#include "shell/PerUserFolder.h"
 
 namespace fs = std::filesystem;
 using namespace rx;
@@ -41,16 +41,16 @@ void WriteAll(const fs::path& file, const std::string& bytes) {
 TEST(CommandLine, SwitchesMatchWholeArgumentsInAnyCase) {
     const struct {
         const char* argument;
-        app::CommandSwitch expected;
+        shell::CommandSwitch expected;
     } cases[] = {
-        {"/Kill", app::CommandSwitch::Kill},   {"/kill", app::CommandSwitch::Kill},
-        {"/KILL", app::CommandSwitch::Kill},   {"/Start", app::CommandSwitch::Start},
-        {"/sTaRt", app::CommandSwitch::Start}, {"Kill", app::CommandSwitch::None},
-        {"/Kill ", app::CommandSwitch::None},  {"/Killer", app::CommandSwitch::None},
-        {"-Start", app::CommandSwitch::None},  {"", app::CommandSwitch::None},
+        {"/Kill", shell::CommandSwitch::Kill},   {"/kill", shell::CommandSwitch::Kill},
+        {"/KILL", shell::CommandSwitch::Kill},   {"/Start", shell::CommandSwitch::Start},
+        {"/sTaRt", shell::CommandSwitch::Start}, {"Kill", shell::CommandSwitch::None},
+        {"/Kill ", shell::CommandSwitch::None},  {"/Killer", shell::CommandSwitch::None},
+        {"-Start", shell::CommandSwitch::None},  {"", shell::CommandSwitch::None},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(app::ClassifyArgument(QString::fromUtf8(c.argument)), c.expected)
+        EXPECT_EQ(shell::ClassifyArgument(QString::fromUtf8(c.argument)), c.expected)
             << '"' << c.argument << '"';
     }
 }
@@ -108,7 +108,7 @@ TEST_F(PerUserFolderTest, FirstRunCopiesColourFileThreeIntoThreeUserFiles) {
     }
     WriteAll(defaultColours_, colours);
 
-    EXPECT_EQ(app::SeedPerUserFolder(paths_), 1);
+    EXPECT_EQ(shell::SeedPerUserFolder(paths_), 1);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(ReadAll(UserColourFile(i)), colours) << i;
     }
@@ -120,14 +120,14 @@ TEST_F(PerUserFolderTest, ExistingFolderIsLeftAloneEvenWithFilesMissing) {
     fs::create_directories(paths_.perUserFolder);
     WriteAll(UserColourFile(0), "user's own");
 
-    EXPECT_EQ(app::SeedPerUserFolder(paths_), 1);
+    EXPECT_EQ(shell::SeedPerUserFolder(paths_), 1);
     EXPECT_EQ(ReadAll(UserColourFile(0)), "user's own");
     EXPECT_FALSE(fs::exists(UserColourFile(1)));
     EXPECT_FALSE(fs::exists(UserColourFile(2)));
 }
 
 TEST_F(PerUserFolderTest, MissingDefaultColourFileStillCreatesTheFolder) {
-    EXPECT_EQ(app::SeedPerUserFolder(paths_), 0);
+    EXPECT_EQ(shell::SeedPerUserFolder(paths_), 0);
     EXPECT_TRUE(fs::is_directory(paths_.perUserFolder));
     EXPECT_FALSE(fs::exists(UserColourFile(0)));
 }

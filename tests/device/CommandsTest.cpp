@@ -185,7 +185,7 @@ TEST_F(CommandsTest, SingleReportCommandsCarryTheirLengthOffsetAndData) {
     const Bytes settings = Pattern(kSettingsBlockSize);
     const Bytes colours{0x10, 0x20, 0x30, 0x40, 0x50, 0x60};
     std::array<std::uint8_t, kSettingsBlockSize> settingsRead{};
-    std::array<std::uint8_t, kReportDataSize> lighting{};
+    std::array<std::uint8_t, kMaxDataLength> lighting{};
     ASSERT_EQ(ReadSettingsBlock(ex(), settingsRead), kResultOk);
     ASSERT_EQ(WriteSettingsBlock(ex(), std::span<const std::uint8_t, kSettingsBlockSize>(settings)),
               kResultOk);
@@ -212,7 +212,7 @@ TEST_F(CommandsTest, SingleReportCommandsCarryTheirLengthOffsetAndData) {
 }
 
 TEST_F(CommandsTest, DataTheReportCannotCarryIsRefusedWithoutTraffic) {
-    std::array<std::uint8_t, kReportDataSize> lighting{};
+    std::array<std::uint8_t, kMaxDataLength> lighting{};
     EXPECT_EQ(WriteLightingData(ex(), 0, Pattern(57)), kResultBadArgument);
     EXPECT_EQ(WriteKeyColours(ex(), 0, 0, Pattern(57)), kResultBadArgument);
     EXPECT_EQ(WriteKeyColours(ex(), -1, 0, Pattern(3)), kResultBadArgument);

@@ -6,7 +6,7 @@ namespace rx::device::test {
 
 Bytes MemoryReply(const Report& request, std::uint8_t status) {
     Bytes reply(request.begin(), request.end());
-    reply[kStatusByte] = status;
+    reply[kStatusAt] = status;
     const unsigned offset = request[5] | (request[6] << 8);
     for (unsigned i = 0; i < 56; ++i) {
         reply[8 + i] = static_cast<std::uint8_t>(offset + i);

@@ -10,9 +10,9 @@
 
 #include "korvel/korvel_sim.h"
 #include "model/KeyStoreTransfer.h"
-#include "model/LittleEndian.h"
 #include "model/MacroBlock.h"
 #include "model/ProfileFile.h"
+#include "platform/LittleEndian.h"
 #include "platform/StoreLocks.h"
 #include "tests/keystore/KeyStoreTestSupport.h"
 #include "tests/keystore/SimKeyboardSession.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/LittleEndian.h"
+#include "platform/LittleEndian.h"
 
 namespace rx::model {
 namespace {

@@ -22,7 +22,7 @@ FakeKeyboard::FakeKeyboard() : exchange_(*this) {
 
 int FakeKeyboard::WriteReport(std::span<const std::uint8_t, device::kReportSize> report) {
     SentReport entry;
-    entry.command = report[device::kCommandByte];
+    entry.command = report[device::kCommandAt];
     entry.length = std::min<std::uint8_t>(report[kLengthByte], 56);
     entry.offset = static_cast<std::uint16_t>(report[kOffsetByte] | (report[kOffsetByte + 1] << 8));
     entry.data.assign(report.begin() + kDataByte, report.begin() + kDataByte + entry.length);
@@ -32,12 +32,12 @@ int FakeKeyboard::WriteReport(std::span<const std::uint8_t, device::kReportSize>
     }
 
     std::array<std::uint8_t, device::kReportSize> reply{};
-    reply[device::kReportIdByte] = device::kCommandReportId;
-    reply[device::kCommandByte] = entry.command;
+    reply[device::kReportIdAt] = device::kCommandReportId;
+    reply[device::kCommandAt] = entry.command;
     const auto answer = [&](std::span<std::uint8_t> area, bool write) {
         const std::size_t length = write ? entry.length : 56;
         if (!Fits(area.size(), entry.offset, length)) {
-            reply[device::kStatusByte] = device::kStatusRefusedFE;
+            reply[device::kStatusAt] = device::kStatusRefusedRange;
         } else if (write) {
             std::copy(entry.data.begin(), entry.data.end(), area.begin() + entry.offset);
         } else {
@@ -45,7 +45,7 @@ int FakeKeyboard::WriteReport(std::span<const std::uint8_t, device::kReportSize>
         }
     };
     if (entry.command == refusedCommand) {
-        reply[device::kStatusByte] = device::kStatusRefusedFF;
+        reply[device::kStatusAt] = device::kStatusRefusedMalformed;
     } else if (entry.command == 3) {
         std::copy(settings.begin(), settings.end(), reply.begin() + kDataByte);
     } else if (entry.command == 5) {

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/LittleEndian.h"
+#include "platform/LittleEndian.h"
 #include "tests/keystore/KeyStoreTestSupport.h"
 #include "tests/lighting/TempFolder.h"
 

@@ -89,6 +89,24 @@ TEST_F(WorkingCopy, SwitchSelectsTheProfileAndFoldsLargeNumbersToZero) {
     EXPECT_EQ(keyboard_.CachedProfile(), 0);  // a failed read changes nothing
 }
 
+// Whether it is read on demand or cached from a block the window read, the active profile byte
+// follows one rule: 3 and above leave the profile unknown.
+TEST_F(WorkingCopy, ActiveProfileByteOfThreeOrMoreLeavesTheProfileUnknown) {
+    const struct {
+        std::uint8_t byte;
+        int profile;
+    } cases[] = {{0, 0}, {2, 2}, {3, kProfileUnset}, {0xFF, kProfileUnset}};
+    for (const auto& c : cases) {
+        korvel_sim_write_area(KORVEL_SIM_AREA_SETTINGS, 10, &c.byte, 1);
+        keyboard_.UnsetCurrentProfile();
+        EXPECT_EQ(keyboard_.CurrentProfile(sim_.Exchange()), c.profile) << int(c.byte);
+        std::array<std::uint8_t, device::kSettingsBlockSize> block{};
+        block[10] = c.byte;
+        keyboard_.SetCachedProfile(block);
+        EXPECT_EQ(keyboard_.CachedProfile(), c.profile) << int(c.byte);
+    }
+}
+
 TEST_F(WorkingCopy, DiscardingEditsRestoresTheWorkingCopy) {
     ASSERT_EQ(Reload(), 1);
     ASSERT_EQ(keyboard_.CurrentProfile(sim_.Exchange()), 0);

@@ -5,16 +5,16 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/CAboutDlg.h"
 #include "controls/CHyperLink.h"
 #include "controls/ColorStatic.h"
 #include "controls/ControlId.h"
 #include "platform/qt/WindowMessage.h"
+#include "shell/CAboutDlg.h"
 #include "skin/LanguageTables.h"
 #include "tests/skin/SkinTestSupport.h"
 #include "tests/tray/ProgramFolder.h"
 
-namespace rx::app {
+namespace rx::shell {
 namespace {
 
 struct AboutTexts {
@@ -50,7 +50,7 @@ class AboutBoxTest : public ::testing::Test {
 
     static std::int64_t SendLanguage(std::uint64_t tag, std::int64_t index) {
         return platform::SendWindowMessage(CAboutDlg::Instance(),
-                                           {skin::kLanguageMessage, tag, index});
+                                           {rx::kLanguageMessage, tag, index});
     }
 
     rx::testing::ProgramFolder folder_;
@@ -110,7 +110,7 @@ TEST_F(AboutBoxTest, LanguageMessageRereadsTextsAndIgnoresAWrongTag) {
     }
 
     // An index above 3 reads as index 0, whose file is Lang0409.ini.
-    EXPECT_EQ(0, SendLanguage(skin::kLanguageTag, 7));
+    EXPECT_EQ(0, SendLanguage(rx::kLanguageTag, 7));
     const AboutTexts texts = TextsOf(*CAboutDlg::Instance());
     EXPECT_EQ(QStringLiteral("New title"), texts.title);
     EXPECT_EQ((QStringList{QStringLiteral("New description"), QStringLiteral("New rights")}),
@@ -118,9 +118,9 @@ TEST_F(AboutBoxTest, LanguageMessageRereadsTextsAndIgnoresAWrongTag) {
     EXPECT_EQ(QStringLiteral("New OK"), texts.ok);
 
     // Index 3 names a language without a file: every text reads "#Error".
-    SendLanguage(skin::kLanguageTag, 3);
+    SendLanguage(rx::kLanguageTag, 3);
     EXPECT_EQ(QStringLiteral("#Error"), TextsOf(*CAboutDlg::Instance()).ok);
 }
 
 }  // namespace
-}  // namespace rx::app
+}  // namespace rx::shell

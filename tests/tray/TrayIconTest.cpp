@@ -5,12 +5,12 @@
 #include <QWidget>
 #include <vector>
 
-#include "app/CTrayIcon.h"
 #include "platform/qt/WindowMessage.h"
+#include "shell/CTrayIcon.h"
 #include "tests/skin/SkinTestSupport.h"
 #include "tests/tray/ProgramFolder.h"
 
-namespace rx::app {
+namespace rx::shell {
 namespace {
 
 constexpr std::uint32_t kCallbackMessage = 1725;
@@ -331,4 +331,4 @@ TEST_F(TrayIconTest, ProgramIconsHaveEverySizeAndTheirColours) {
 }
 
 }  // namespace
-}  // namespace rx::app
+}  // namespace rx::shell

@@ -6,10 +6,10 @@
 #include <QWidget>
 #include <cstdio>
 
-#include "app/CAboutDlg.h"
-#include "app/CTrayIcon.h"
 #include "platform/AppPaths.h"
 #include "platform/qt/WindowMessage.h"
+#include "shell/CAboutDlg.h"
+#include "shell/CTrayIcon.h"
 #include "skin/LanguageTables.h"
 
 namespace {
@@ -21,13 +21,13 @@ class CommandWindow : public QWidget {
         if (!message) {
             return QWidget::event(event);
         }
-        if (message->Message().message == rx::app::kCommandMessage) {
+        if (message->Message().message == rx::kCommandMessage) {
             const auto command = static_cast<int>(message->Message().wParam);
             std::printf("command %d\n", command);
             std::fflush(stdout);
-            if (command == rx::app::kTrayAboutCommand) {
-                rx::app::CAboutDlg::CreateAbout(nullptr);
-            } else if (command == rx::app::kTrayExitCommand) {
+            if (command == rx::kTrayAboutCommand) {
+                rx::shell::CAboutDlg::CreateAbout(nullptr);
+            } else if (command == rx::kTrayExitCommand) {
                 QApplication::quit();
             }
         }
@@ -41,14 +41,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     rx::platform::SetPaths(rx::platform::BuildPathTable(RX_DIST_DIR "/rx07b"));
     CommandWindow window;
-    rx::app::CTrayIcon tray;
+    rx::shell::CTrayIcon tray;
     const QString tip = QString::fromStdU16String(
         rx::skin::LoadText(u"KEYBOARD_TRAY_DESC", rx::skin::GetLanguageIndex()));
-    if (tray.Create(&window, 1725, tip, rx::app::kIconNoKeyboard, 140) != 1) {
+    if (tray.Create(&window, 1725, tip, rx::kIconNoKeyboard, 140) != 1) {
         std::fprintf(stderr, "no notification area\n");
         return 1;
     }
-    tray.SetBeforeMenuCallback(rx::app::RelabelTrayMenu);
+    tray.SetBeforeMenuCallback(rx::shell::RelabelTrayMenu);
     tray.UpdateTrayIcon(0, argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 141);
     std::printf("icon %d\n", tray.CurrentIcon());
     std::fflush(stdout);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
+#include <fstream>
 #include <string>
 
 #include "MainWindowSession.h"
@@ -82,4 +84,25 @@ TEST_F(KeyPromptText, BuildSetsTooltipAndMarkAndCutsLongTexts) {
 
     const std::u16string longTitle(300, u'x');
     EXPECT_EQ(ui::KeyPromptText(longTitle, {}, store_, texts_), std::u16string(259, u'x'));
+}
+
+// Kept texts follow the language file: an edited file is read again, as every other text is.
+TEST_F(KeyPromptText, KeptTextsFollowAnEditedLanguageFile) {
+    QTemporaryDir folder;
+    const std::filesystem::path program = folder.path().toStdString();
+    platform::SetPaths(platform::BuildPathTable(program / "rx07b"));
+    const auto writeLanguage = [&program](const char* setText) {
+        std::ofstream(program / "Lang0409.ini")
+            << "[TEXT]\nKEY_PROMPT_SET=" << setText << "\nKEY_PROMPT_DISABLED=off\n";
+    };
+    writeLanguage("/");
+    ui::PromptTexts texts(0);
+    const model::KeyEntry disabled{model::KeyActionType::Disabled, 0, 0, 0, 0};
+    texts.FollowLanguageFile();
+    EXPECT_EQ(ui::KeyPromptText(u"A", disabled, store_, texts), u"A/off)");
+
+    writeLanguage("//");
+    EXPECT_EQ(ui::KeyPromptText(u"A", disabled, store_, texts), u"A/off)");  // kept
+    texts.FollowLanguageFile();
+    EXPECT_EQ(ui::KeyPromptText(u"A", disabled, store_, texts), u"A//off)");
 }

@@ -85,15 +85,15 @@ MainWindowSession::MainWindowSession(const QStringList& arguments,
         settingsFile.empty() ? root / "cfg" / "settings.ini" : settingsFile);
     platform::SetSettings(settings_.get());
 
-    std::unique_ptr<app::CTrayIcon> tray;
+    std::unique_ptr<shell::CTrayIcon> tray;
     if (trayPlace == TrayPlace::StandIn) {
         auto area = std::make_unique<FakeTrayArea>();
         area_ = area.get();
-        tray = std::make_unique<app::CTrayIcon>(std::move(area));
+        tray = std::make_unique<shell::CTrayIcon>(std::move(area));
     } else {
-        tray = std::make_unique<app::CTrayIcon>();
+        tray = std::make_unique<shell::CTrayIcon>();
     }
-    window_ = std::make_unique<ui::CVantorDlg>(arguments, std::move(tray));
+    window_ = std::make_unique<ui::CVantorDlg>(arguments, ui::ProcessServices(), std::move(tray));
     window_->SetEndRun([this] { runEnded_ = true; });
     showCounter_ = std::make_unique<ShowCounter>(shows_);
     window_->installEventFilter(showCounter_.get());
@@ -111,7 +111,7 @@ void MainWindowSession::Start() {
 bool MainWindowSession::StartWithKeyboard() {
     Start();
     return WaitFor(
-        [this] { return window_->WindowReady() && Tray().CurrentIcon() == app::kIconKeyboard; });
+        [this] { return window_->WindowReady() && Tray().CurrentIcon() == rx::kIconKeyboard; });
 }
 
 controls::CPngButton& MainWindowSession::Button(int id) {

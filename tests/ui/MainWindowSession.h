@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "app/CTrayIcon.h"
 #include "controls/CPngButton.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/Prompt.h"
+#include "shell/CTrayIcon.h"
 #include "tests/support/RecordingPrompt.h"
 #include "ui/main/CVantorDlg.h"
 
@@ -32,7 +32,7 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 void Pump(int ms);
 
 // The notification area as the tray icon sees it; records whether the icon is shown.
-class FakeTrayArea : public app::CTrayIcon::Area {
+class FakeTrayArea : public shell::CTrayIcon::Area {
   public:
     bool Exists() const override { return true; }
     bool Add(const QIcon&, const QString& tip) override {
@@ -79,7 +79,7 @@ class MainWindowSession {
 
     ui::CVantorDlg& Window() { return *window_; }
     controls::CPngButton& Button(int id);
-    app::CTrayIcon& Tray() { return window_->Tray(); }
+    shell::CTrayIcon& Tray() { return window_->Tray(); }
     // The stand-in notification area; only with TrayPlace::StandIn.
     FakeTrayArea& Area() { return *area_; }
     RecordingPrompt& Prompts() { return prompt_; }

@@ -58,7 +58,7 @@ TEST(MainWindowStart, OpensOnceWhenTheKeyboardIsFoundAndFollowsItsPresence) {
     ASSERT_TRUE(WaitFor([&] { return session.Window().isVisible(); }));
     EXPECT_TRUE(session.Window().WindowReady());
     EXPECT_TRUE(session.Area().shown);
-    EXPECT_EQ(session.Tray().CurrentIcon(), app::kIconKeyboard);
+    EXPECT_EQ(session.Tray().CurrentIcon(), rx::kIconKeyboard);
     EXPECT_EQ(session.Area().tip, Text(u"KEYBOARD_TRAY_DESC"));
     EXPECT_EQ(session.Window().windowTitle(), Text(u"MAIN_CAPTION"));
     EXPECT_EQ(session.Button(ui::kCloseId).TooltipText(), Text(u"MAIN_CLOSE_PROMPT"));
@@ -66,11 +66,11 @@ TEST(MainWindowStart, OpensOnceWhenTheKeyboardIsFoundAndFollowsItsPresence) {
     EXPECT_TRUE(session.Button(ui::kMakerLinkId).TooltipText().startsWith("https://"));
 
     korvel_sim_set_plugged(0);
-    ASSERT_TRUE(WaitFor([&] { return session.Tray().CurrentIcon() == app::kIconNoKeyboard; }));
+    ASSERT_TRUE(WaitFor([&] { return session.Tray().CurrentIcon() == rx::kIconNoKeyboard; }));
     EXPECT_TRUE(WaitFor([&] { return !session.Window().isVisible(); }));
 
     // Opening while the keyboard is away only says so.
-    EXPECT_EQ(session.Send(app::kOpenMessage, app::kOpenTag), 1);
+    EXPECT_EQ(session.Send(rx::kOpenMessage, rx::kOpenTag), 1);
     ASSERT_EQ(session.Prompts().Texts().size(), 1u);
     EXPECT_EQ(QString::fromStdU16String(session.Prompts().Texts()[0]),
               Text(u"MAIN_NO_DEVICE_PROMPT"));
@@ -78,13 +78,13 @@ TEST(MainWindowStart, OpensOnceWhenTheKeyboardIsFoundAndFollowsItsPresence) {
     EXPECT_FALSE(session.Window().isVisible());
 
     korvel_sim_set_plugged(1);
-    ASSERT_TRUE(WaitFor([&] { return session.Tray().CurrentIcon() == app::kIconKeyboard; }));
+    ASSERT_TRUE(WaitFor([&] { return session.Tray().CurrentIcon() == rx::kIconKeyboard; }));
     Pump(kSettleMs);
     EXPECT_FALSE(session.Window().isVisible());
     EXPECT_EQ(session.Shows(), 1);
 
     // Now the window opens on request.
-    session.Window().OnCommand(ui::kCommandOpen);
+    session.Window().OnCommand(rx::kTrayOpenCommand);
     EXPECT_TRUE(session.Window().isVisible());
     EXPECT_EQ(session.Prompts().Texts().size(), 1u);
 }
@@ -102,10 +102,10 @@ TEST(MainWindowStart, StaysClosedWithStartSwitchOrWithoutKeyboard) {
         ASSERT_TRUE(WaitFor([&] { return session.Window().WindowReady(); }));
         if (!c.plugged) {
             Pump(kSettleMs);
-            EXPECT_EQ(session.Tray().CurrentIcon(), app::kIconNoKeyboard);
+            EXPECT_EQ(session.Tray().CurrentIcon(), rx::kIconNoKeyboard);
             korvel_sim_set_plugged(1);
         }
-        ASSERT_TRUE(WaitFor([&] { return session.Tray().CurrentIcon() == app::kIconKeyboard; }));
+        ASSERT_TRUE(WaitFor([&] { return session.Tray().CurrentIcon() == rx::kIconKeyboard; }));
         Pump(kSettleMs);
         EXPECT_FALSE(session.Window().isVisible());
         EXPECT_EQ(session.Shows(), 0);
@@ -118,7 +118,7 @@ TEST(MainWindowStart, KeyboardPulledOutDuringStartLeavesTheWindowClosed) {
     korvel_sim_set_plugged(0);
     ASSERT_TRUE(WaitFor([&] { return session.Window().WindowReady(); }));
     Pump(kSettleMs);
-    EXPECT_EQ(session.Tray().CurrentIcon(), app::kIconNoKeyboard);
+    EXPECT_EQ(session.Tray().CurrentIcon(), rx::kIconNoKeyboard);
     EXPECT_FALSE(session.Window().isVisible());
 }
 
@@ -214,6 +214,19 @@ TEST(MainWindowKeys, ColourPickClicksToggleTheSelectionFlagOnly) {
     session.Button(1000).click();
     EXPECT_EQ(EntryOf(page, 256).toggle, 1u);
     EXPECT_EQ(EntryOf(page, 0), before);
+
+    // A G-bank switch in the mode shows the new bank's flags on the G buttons, and back.
+    controls::CPngButton& g1 = session.Button(1000);
+    g1.grab();
+    const skin::StateSurface* selectedFace = g1.LastSurface();
+    korvel_sim_emit_event(0x02FF);
+    ASSERT_TRUE(WaitFor([&] { return g1.text() == "B1"; }));
+    g1.grab();
+    EXPECT_NE(g1.LastSurface(), selectedFace);
+    korvel_sim_emit_event(0x02FF);
+    ASSERT_TRUE(WaitFor([&] { return g1.text() == "A1"; }));
+    g1.grab();
+    EXPECT_EQ(g1.LastSurface(), selectedFace);
 
     session.Button(ui::kSwitchId).click();
     EXPECT_FALSE(session.Window().ColourPickMode());
@@ -322,9 +335,10 @@ TEST(MainWindowClosing, EveryExitRunsTheShutdown) {
         std::function<void(MainWindowSession&)> exit;
     } cases[] = {
         {"close button", [](MainWindowSession& s) { s.Button(ui::kCloseId).click(); }},
-        {"tray exit", [](MainWindowSession& s) { s.Send(app::kCommandMessage, ui::kCommandExit); }},
+        {"tray exit",
+         [](MainWindowSession& s) { s.Send(rx::kCommandMessage, rx::kTrayExitCommand); }},
         {"menu exit", [](MainWindowSession& s) { s.Window().OnCommand(ui::kCommandMenuExit); }},
-        {"KILL", [](MainWindowSession& s) { s.Send(app::kKillMessage, app::kKillTag); }},
+        {"KILL", [](MainWindowSession& s) { s.Send(rx::kKillMessage, rx::kKillTag); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -339,15 +353,15 @@ TEST(MainWindowClosing, EveryExitRunsTheShutdown) {
         EXPECT_FALSE(session.Tray().IsEnabled());
         EXPECT_EQ(EntryOf(0, kKeyA), model::KeyEntry{});
         // Nothing is handled any more.
-        EXPECT_EQ(session.Send(app::kOpenMessage, app::kOpenTag), 0);
+        EXPECT_EQ(session.Send(rx::kOpenMessage, rx::kOpenTag), 0);
     }
 }
 
 TEST(MainWindowMessages, WrongTagsBadLanguagesAndEarlyMessagesChangeNothing) {
     MainWindowSession session;
     // Before the window exists nothing is handled.
-    for (std::uint32_t message : {ui::kInitMessage, device::kProfileMessage,
-                                  device::kKeyboardGoneMessage, app::kOpenMessage}) {
+    for (std::uint32_t message :
+         {rx::kInitMessage, rx::kProfileMessage, rx::kKeyboardGoneMessage, rx::kOpenMessage}) {
         EXPECT_EQ(session.Send(message, 0), 0);
     }
     session.Window().OnCommand(ui::kCloseId);
@@ -359,9 +373,9 @@ TEST(MainWindowMessages, WrongTagsBadLanguagesAndEarlyMessagesChangeNothing) {
         std::uint32_t message;
         std::uint64_t wrongTag;
     } wrong[] = {
-        {ui::kInitMessage, app::kKillTag},     {app::kKillMessage, app::kOpenTag},
-        {app::kOpenMessage, app::kKillTag},    {device::kProfileMessage, 0},
-        {device::kGBankMessage, ui::kInitTag}, {skin::kLanguageMessage, 0x474E414C},
+        {rx::kInitMessage, rx::kKillTag},  {rx::kKillMessage, rx::kOpenTag},
+        {rx::kOpenMessage, rx::kKillTag},  {rx::kProfileMessage, 0},
+        {rx::kGBankMessage, rx::kInitTag}, {rx::kLanguageMessage, 0x474E414C},
     };
     for (const auto& w : wrong) {
         EXPECT_EQ(session.Send(w.message, w.wrongTag), 0) << std::hex << w.message;
@@ -371,13 +385,13 @@ TEST(MainWindowMessages, WrongTagsBadLanguagesAndEarlyMessagesChangeNothing) {
 
     // A language index above 3 reads as language 0.
     session.Button(1135).setText("stale");
-    EXPECT_EQ(session.Send(skin::kLanguageMessage, skin::kLanguageTag, 7), 1);
+    EXPECT_EQ(session.Send(rx::kLanguageMessage, rx::kLanguageTag, 7), 1);
     EXPECT_EQ(session.Button(1135).text(),
               QString::fromStdU16String(skin::LoadText(u"PROFILE_1", 0)));
     EXPECT_EQ(session.Button(ui::kApplyId).text(), Text(u"PROFILE_APPLY"));
 
     // The keyboard-gone message takes any wParam; the slider message waits for the panel.
-    EXPECT_EQ(session.Send(device::kKeyboardGoneMessage, 0x1234), 1);
-    EXPECT_EQ(session.Send(ui::kSliderMessage, 1178, 5), 0);
+    EXPECT_EQ(session.Send(rx::kKeyboardGoneMessage, 0x1234), 1);
+    EXPECT_EQ(session.Send(rx::kSliderMessage, 1178, 5), 0);
     EXPECT_FALSE(session.RunEnded());
 }

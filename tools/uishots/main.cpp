@@ -97,7 +97,7 @@ bool Run(const QDir& folder) {
     if (!WaitFor([&] { return session.Window().isVisible(); }, 10000)) {
         return Fail("the window did not open on the simulated keyboard");
     }
-    if (!WaitFor([&] { return session.Tray().CurrentIcon() == app::kIconKeyboard; })) {
+    if (!WaitFor([&] { return session.Tray().CurrentIcon() == rx::kIconKeyboard; })) {
         return Fail("the tray icon does not show the keyboard");
     }
     if (!Shot(folder, "1-started")) {

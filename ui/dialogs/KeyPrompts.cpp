@@ -58,6 +58,15 @@ std::u16string ActionText(const model::KeyEntry& entry, const model::KeyStore& s
 
 }  // namespace
 
+void PromptTexts::FollowLanguageFile() {
+    const std::uint64_t generation = skin::LanguageFileGeneration(language_);
+    if (generation != fileGeneration_) {
+        texts_.clear();
+        names_.clear();
+        fileGeneration_ = generation;
+    }
+}
+
 const std::u16string& PromptTexts::Text(const std::u16string& key) {
     auto found = texts_.find(key);
     if (found == texts_.end()) {
@@ -112,12 +121,14 @@ const std::u16string& KeyPrompts::KeyTitle(int position) {
 }
 
 void KeyPrompts::RefreshGButton(int g) {
+    texts_.FollowLanguageFile();
     BuildKeyPrompt(grid_.G(g), GTitle(g),
                    store_.Entry(context_.profile(), KeyGrid::GSlot(g, context_.gBank())), store_,
                    texts_);
 }
 
 void KeyPrompts::RefreshKeyPrompts() {
+    texts_.FollowLanguageFile();
     const int page = context_.profile();
     for (int g = 0; g < model::kGButtonCount; ++g) {
         RefreshGButton(g);
@@ -129,6 +140,7 @@ void KeyPrompts::RefreshKeyPrompts() {
 }
 
 void KeyPrompts::ResetKeyPrompt(int entryNumber) {
+    texts_.FollowLanguageFile();
     const int bank = context_.gBank();
     const model::KeyEntry empty;
     for (int g = 0; g < model::kGButtonCount; ++g) {
@@ -146,6 +158,7 @@ void KeyPrompts::ResetKeyPrompt(int entryNumber) {
 }
 
 void KeyPrompts::ResetAllAssignments() {
+    texts_.FollowLanguageFile();
     {
         std::lock_guard lock(platform::KeyStoreLock());
         const int page = context_.profile();

@@ -23,12 +23,15 @@ inline constexpr std::size_t kKeyPromptCapacity = 260;  // at most 259 character
 inline constexpr std::array<std::uint16_t, 18> kMultimediaKeyIds = {
     365, 290, 292, 272, 281, 302, 304, 288, 306, 359, 360, 362, 361, 358, 357, 363, 289, 364};
 
-// The language texts and key names prompts are made of, each read from the language file once:
-// a refresh of all prompts would otherwise read the file some four hundred times.
+// The language texts and key names prompts are made of, each read from the language file once
+// while the file stays the same: a refresh of all prompts would otherwise look up some four
+// hundred texts.
 class PromptTexts {
   public:
     explicit PromptTexts(int languageIndex) : language_(languageIndex) {}
     int Language() const { return language_; }
+    // Forgets the kept texts when the language file was edited or replaced since they were read.
+    void FollowLanguageFile();
     // LoadText of section TEXT.
     const std::u16string& Text(const std::u16string& key);
     // KeyName of the catalogue.
@@ -36,6 +39,7 @@ class PromptTexts {
 
   private:
     int language_;
+    std::uint64_t fileGeneration_ = 0;
     std::map<std::u16string, std::u16string> texts_;
     std::map<std::uint16_t, std::u16string> names_;
 };

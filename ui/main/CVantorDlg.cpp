@@ -1,31 +1,20 @@
 #include "ui/main/CVantorDlg.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QThread>
 #include <chrono>
 #include <mutex>
-#include <string>
 #include <thread>
 
-#include "app/CAboutDlg.h"
-#include "app/MainWindowSteps.h"
-#include "app/SingleInstance.h"
-#include "app/StartupState.h"
-#include "app/Trace.h"
 #include "controls/ControlId.h"
-#include "device/KorvelBinding.h"
-#include "model/KeyStore.h"
+#include "device/Commands.h"
 #include "model/KeyStoreTransfer.h"
-#include "model/KeyboardState.h"
 #include "model/LedLayout.h"
 #include "model/WorkingCopy.h"
-#include "platform/AppPaths.h"
-#include "platform/Prompt.h"
-#include "platform/SettingsStore.h"
 #include "platform/StoreLocks.h"
+#include "shell/MainWindowSteps.h"
+#include "shell/Trace.h"
 #include "skin/LanguageTables.h"
 #include "skin/qt/Placement.h"
 #include "ui/main/MainWindowMessages.h"
@@ -34,7 +23,6 @@ namespace rx::ui {
 
 namespace {
 
-constexpr int kMainTemplateId = 102;
 constexpr int kFrameValue = 50;
 constexpr int kProgressFrameCount = 10;
 constexpr std::u16string_view kProfilesSection = u"PROFILES";
@@ -44,109 +32,15 @@ constexpr std::u16string_view kFlipValue = u"Flip";
 constexpr std::array<int, 4> kFlipKeyIds = {1010, 1011, 1012, 1013};
 constexpr std::array<int, 6> kFlipSpareIds = {1016, 1017, 1018, 1019, 1020, 1021};
 
-// Which state pictures a button's five faces (normal, hover, pressed, disabled, selected) use.
-enum class Faces { NODNX, NNNNX, NODNN, NODXN, NOXNN, NNNNO, NNNNN };
-
-struct PlacedButton {
-    int id;
-    const char16_t* skinKey;  // empty: no rectangle, the button lands disabled at (1, 1)
-    Faces faces;
-};
-
-constexpr PlacedButton kButtons[] = {
-    {1, u"CONTROL_OK", Faces::NODNN},
-    {2, u"CONTROL_CANCEL", Faces::NODNN},
-    {1005, u"FUNC_PROFILES", Faces::NODNN},
-    {kApplyId, u"CONTROL2_APPLY", Faces::NODXN},
-    {kMacroButtonId, u"FUNC_MACRO", Faces::NODNN},
-    {kBrandLinkId, u"KALVER_LINK", Faces::NOXNN},
-    {kHelpId, u"CONTROL_HELP", Faces::NODNN},
-    {kMinimizeId, u"CONTROL_MINIMIZE", Faces::NODNN},
-    {kCloseId, u"CONTROL_CLOSE", Faces::NODNN},
-    {kMenuButtonId, u"CONTROL_MENU", Faces::NODNN},
-    {kMakerLinkId, u"CONTROL_LINK", Faces::NODNN},
-    {1219, u"CONTROL_Network", Faces::NODNN},
-    {1220, u"CONTROL_Facebook", Faces::NODNN},
-    {1221, u"CONTROL_twitter", Faces::NODNN},
-    {1125, u"LOCK_CAPS", Faces::NNNNO},
-    {1126, u"LOCK_NUM", Faces::NNNNO},
-    {1127, u"LOCK_SCROLL", Faces::NNNNO},
-    {kBankIndicatorId, u"LOCK_AB", Faces::NNNNO},
-    {kFlipShowId, u"FLIP_0", Faces::NNNNX},
-    {kFlipFirstId, u"FLIP_1", Faces::NODNX},
-    {kFlipSecondId, u"FLIP_2", Faces::NODNX},
-    {kVersionId, u"KALVER_VER", Faces::NNNNN},
-    {1135, u"FUNC_PROFILE1", Faces::NODNX},
-    {1136, u"FUNC_PROFILE2", Faces::NODNX},
-    {1137, u"FUNC_PROFILE3", Faces::NODNX},
-    {1138, u"FUNC_DEFAULT", Faces::NODNX},
-    {kSwitchId, u"FUNC_SWITCH", Faces::NODNX},
-    {1147, u"FUNC_REPORT1", Faces::NODNX},
-    {1168, u"FUNC_REPORT2", Faces::NODNX},
-    {1169, u"FUNC_REPORT3", Faces::NODNX},
-    {1170, u"FUNC_REPORT4", Faces::NODNX},
-    {1016, u"", Faces::NODNX},
-    {1017, u"", Faces::NODNX},
-    {1018, u"", Faces::NODNX},
-    {1019, u"", Faces::NODNX},
-    {1020, u"", Faces::NODNX},
-    {1021, u"", Faces::NODNX},
-};
-
-// Indicators that only show their pictures.
-constexpr int kIndicatorIds[] = {1125, 1126, 1127, kBankIndicatorId, kFlipShowId, kVersionId};
-
-// Buttons with a caption in the window's button style.
-constexpr int kCaptionIds[] = {1, 2, kApplyId, kMacroButtonId, 1135, 1136, 1137, 1138, kSwitchId};
-
-// The texts of section TEXT set on buttons by the language message.
-struct ButtonText {
-    int id;
-    const char16_t* key;
-};
-constexpr ButtonText kButtonTexts[] = {
-    {1135, u"PROFILE_1"},       {1136, u"PROFILE_2"},
-    {1137, u"PROFILE_3"},       {kMacroButtonId, u"PROFILE_MACRO"},
-    {1138, u"PROFILE_DEFAULT"}, {1, u"PROFILE_OK"},
-    {2, u"PROFILE_CANCLE"},     {kApplyId, u"PROFILE_APPLY"},
-};
-
-struct Tooltip {
-    int id;
-    const char16_t* key;
-};
-// Help's tooltip is set once at creation; the others again on every language message.
-constexpr Tooltip kLanguageTooltips[] = {
-    {kMinimizeId, u"MAIN_MINIMIZE_PROMPT"},
-    {kMenuButtonId, u"MAIN_MENU_PROMPT"},
-    {kCloseId, u"MAIN_CLOSE_PROMPT"},
-};
-
-constexpr std::array<std::uint32_t, 5> kButtonTextColours = {0xFFFFFF, 0x0082FF, 0x049BFF, 0x7F7F7F,
-                                                             0xFF6400};
-
-QString Text(std::u16string_view key) {
-    return QString::fromStdU16String(skin::LoadText(key, skin::GetLanguageIndex()));
-}
-
 int ClampLanguage(std::int64_t index) {
     return index < 0 || index > 3 ? 0 : static_cast<int>(index);
 }
 
 }  // namespace
 
-CVantorDlg::CVantorDlg(const QStringList& arguments, std::unique_ptr<app::CTrayIcon> tray)
-    : CBaseDialog(kMainTemplateId, nullptr, platform::Paths().mainSkinFile,
-                  platform::Paths().skinFolder),
-      endRun_([] { QCoreApplication::exit(0); }),
-      tray_(tray ? std::move(tray) : std::make_unique<app::CTrayIcon>()),
-      timers_(*this, [this](int id) { OnTimer(id); }) {
-    app::State().startHidden = false;
-    app::ApplyCommandLineAndInstanceRule(arguments);
-}
-
 CVantorDlg::~CVantorDlg() {
     closing_ = true;
+    deviceThreads_.Close();
     presenceForLibrary_ = nullptr;
     if (presence_) {
         // Device threads may be waiting for this window to answer a sent message: keep answering
@@ -162,209 +56,14 @@ CVantorDlg::~CVantorDlg() {
         }
         joiner.join();
     }
-    if (app::State().mainWindow == this) {
-        app::RecordMainWindow(nullptr);
-    }
+}
+
+QString CVantorDlg::Text(std::u16string_view key) const {
+    return QString::fromStdU16String(skin::LoadText(key, skin::GetLanguageIndex()));
 }
 
 int CVantorDlg::GBank() const {
     return presence_ ? presence_->GBank() : 0;
-}
-
-// ----- creation -----
-
-int CVantorDlg::OnInitDialog() {
-    if (CBaseDialog::OnInitDialog() != 1 || Background().isNull()) {
-        return 0;
-    }
-    setWindowIcon(app::LoadProgramIcon(app::kIconNoKeyboard));
-
-    app::RecordMainWindow(this);
-    windowReady_ = false;
-    model::ProcessKeyboardState().UnsetCurrentProfile();
-
-    // The library calls back on its own threads; until presence exists there is nobody to tell,
-    // and presence starts from the count the binding reports.
-    const int keyboards = app::BindDeviceServiceOrEnd(
-        [this](std::span<const std::uint8_t> report) {
-            if (auto* presence = presenceForLibrary_.load()) {
-                presence->OnEventReport(report);
-            }
-        },
-        [this](int count) {
-            if (auto* presence = presenceForLibrary_.load()) {
-                presence->OnCountChanged(count);
-            }
-        });
-    exchange_ = app::State().exchange;
-    presence_ = std::make_unique<device::DevicePresence>(
-        *exchange_,
-        [](std::span<const std::uint8_t> report) {
-            return device::KorvelBinding::Instance().WriteIndicator(report);
-        },
-        model::ProcessKeyboardState(), *this);
-    if (app::State().startHidden) {
-        presence_->SetStartHidden();
-    }
-    presenceForLibrary_ = presence_.get();
-    presence_->Start(keyboards);
-
-    {
-        std::lock_guard lock(platform::KeyStoreLock());
-        model::ProcessKeyStore().Clear();
-    }
-
-    if (LoadPictures() != 1) {
-        ExitSilently();
-        return 0;
-    }
-    addresses_ = ReadWebAddresses(Layout());
-    PlaceControls();
-    SetApplyEnabled(false);
-
-    app::PreparePerUserFolder();
-    const platform::AppPaths& paths = platform::Paths();
-    lighting_ = std::make_unique<model::LightingModel>(
-        *exchange_, model::LightingFiles{paths.perUserColourPrefix, paths.perUserSettingsFile});
-
-    // Not on the task bar while hidden; a second copy finds the window by its mark.
-    setWindowFlags(windowFlags() | Qt::Tool | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowSystemMenuHint);
-    app::SetWindowMark(this);
-    setWindowTitle(Text(u"MAIN_CAPTION"));
-    app::CreateNamedEvents();
-
-    SetColourPickMode(false);
-    platform::PostWindowMessage(this, {kInitMessage, kInitTag, 0});
-    skin::ApplyLanguage(skin::GetLanguageIndex(),
-                        [this](std::uint32_t message, std::uint32_t wParam, std::int64_t lParam) {
-                            platform::SendWindowMessage(this, {message, wParam, lParam});
-                        });
-    timers_.Set(kPreviewTimer, kPreviewFirstPeriodMs);
-
-    const bool hidden = app::State().startHidden || presence_->StartHidden();
-    app::Trace("ready keyboards=" + std::to_string(keyboards) + (hidden ? " hidden" : ""));
-    return 1;
-}
-
-int CVantorDlg::LoadPictures() {
-    struct Named {
-        skin::StateSurface* surface;
-        const char16_t* file;
-    };
-    const Named pictures[] = {
-        {&pictures_.normal, u"main_normal.jpg"}, {&pictures_.over, u"main_over.jpg"},
-        {&pictures_.down, u"main_down.jpg"},     {&pictures_.disable, u"main_disable.jpg"},
-        {&pictures_.arrow, u"Arrow.jpg"},        {&pictures_.pickOff, u"main_color0.jpg"},
-        {&pictures_.pickOn, u"main_color1.jpg"},
-    };
-    for (const Named& picture : pictures) {
-        *picture.surface = LoadStateSurface(picture.file);
-        if (!picture.surface->HasPicture()) {
-            return 0;
-        }
-    }
-    // The sub-dialogs' set is a copy of its own: drawing into one set never changes the other,
-    // and each picture is decoded once.
-    pictures_.dialogNormal = pictures_.normal;
-    pictures_.dialogOver = pictures_.over;
-    pictures_.dialogDown = pictures_.down;
-    pictures_.dialogDisable = pictures_.disable;
-    return 1;
-}
-
-controls::CPngButton* CVantorDlg::AddButton(int id) {
-    auto* button = new controls::CPngButton(this);
-    controls::SetControlId(*button, id);
-    buttons_[id] = button;
-    connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
-    return button;
-}
-
-controls::CPngButton& CVantorDlg::Button(int id) {
-    return *buttons_.at(id);
-}
-
-void CVantorDlg::PlaceControls() {
-    const Pictures& p = pictures_;
-    auto tuple = [&p](Faces faces) -> skin::SurfaceTuple {
-        switch (faces) {
-            case Faces::NODNX:
-                return {&p.normal, &p.over, &p.down, &p.normal, &p.disable};
-            case Faces::NNNNX:
-                return {&p.normal, &p.normal, &p.normal, &p.normal, &p.disable};
-            case Faces::NODNN:
-                return {&p.normal, &p.over, &p.down, &p.normal, &p.normal};
-            case Faces::NODXN:
-                return {&p.normal, &p.over, &p.down, &p.disable, &p.normal};
-            case Faces::NOXNN:
-                return {&p.normal, &p.over, &p.disable, &p.normal, &p.normal};
-            case Faces::NNNNO:
-                return {&p.normal, &p.normal, &p.normal, &p.normal, &p.over};
-            case Faces::NNNNN:
-                break;
-        }
-        return skin::SurfaceTuple::All(&p.normal);
-    };
-    for (const PlacedButton& placed : kButtons) {
-        skin::PlaceImageButton(*AddButton(placed.id), Layout(), skin::kButtonSection,
-                               placed.skinKey, tuple(placed.faces));
-    }
-    for (int id : kIndicatorIds) {
-        Button(id).setEnabled(false);
-    }
-    for (int id : kCaptionIds) {
-        SetButtonTextStyle(Button(id), 10);
-    }
-    SetButtonTextStyle(
-        Button(1005), 10,
-        controls::CPngButton::kFormatBottom | controls::CPngButton::kFormatSingleLine);
-    Button(1005).SetTextRotation(268, true);
-    Button(kVersionId)
-        .SetTextStyle(
-            true, 8, QStringLiteral("Verdana Unicode MS"), kButtonTextColours,
-            controls::CPngButton::kFormatVCenter | controls::CPngButton::kFormatSingleLine);
-
-    for (int i = 0; i < 2; ++i) {
-        arrows_[i] = new controls::CPngButton(this);
-        arrows_[i]->setEnabled(false);
-    }
-
-    const KeyFaces faces{
-        {&p.normal, &p.over, &p.down, &p.normal, &p.disable}, &p.pickOff, &p.pickOn};
-    grid_ = std::make_unique<KeyGrid>(*this, faces);
-    grid_->Place(Layout());
-    grid_->ForEachButton([this](controls::CPngButton& button) {
-        const int id = controls::ControlIdOf(button);
-        connect(&button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
-    });
-    grid_->LabelGButtons(0);
-    prompts_ = std::make_unique<KeyPrompts>(
-        *grid_, model::ProcessKeyStore(),
-        KeyPrompts::Context{[this] { return currentProfile_; }, [this] { return GBank(); },
-                            [this] { SetApplyEnabled(true); }},
-        skin::GetLanguageIndex());
-
-    panel_ = std::make_unique<LightingPanel>(*this);
-    panel_->Place(Layout(), SkinFolder());
-    if (auto* modeList = controls::FindControl(*this, kModeListId)) {
-        modeList->installEventFilter(this);
-    }
-
-    Button(kHelpId).SetTooltip(Text(u"MAIN_HELP_PROMPT"), true);
-    // The link buttons name the address they open (a "Close" tip would mislead).
-    Button(kMakerLinkId).SetTooltip(addresses_.maker, true);
-    Button(kBrandLinkId).SetTooltip(addresses_.link, true);
-    for (const Tooltip& tip : kLanguageTooltips) {
-        Button(tip.id).SetTooltip(Text(tip.key), true);
-    }
-    flipState_ = platform::Settings()
-                             .ReadString(platform::AppSettingsKey(kProfilesSection), kFlipValue)
-                             .value_or(u"0") == u"1"
-                     ? 1
-                     : 0;
-    ApplyFlipState();
-    RefreshKeyPrompts();
 }
 
 // ----- messages -----
@@ -380,49 +79,51 @@ bool CVantorDlg::event(QEvent* event) {
 }
 
 std::int64_t CVantorDlg::OnWindowMessage(const platform::WindowMessage& message) {
+    // The messages that carry a tag are ignored with any other wParam.
+    const auto tagged = [&message](std::uint32_t tag) { return message.wParam == tag; };
     switch (message.message) {
         case kInitMessage:
-            if (message.wParam != kInitTag) {
+            if (!tagged(kInitTag)) {
                 return 0;
             }
             OnInit();
             return 1;
-        case app::kKillMessage:
-            if (message.wParam != app::kKillTag) {
+        case kKillMessage:
+            if (!tagged(kKillTag)) {
                 return 0;
             }
-            app::Trace("KILL");
+            shell::Trace("KILL");
             CloseProgram();
             return 1;
-        case app::kOpenMessage:
-            if (message.wParam != app::kOpenTag) {
+        case kOpenMessage:
+            if (!tagged(kOpenTag)) {
                 return 0;
             }
-            app::Trace("OPEN");
+            shell::Trace("OPEN");
             OnOpen();
             return 1;
-        case device::kProfileMessage:
-            if (message.wParam != device::kProfileTag) {
+        case kProfileMessage:
+            if (!tagged(kProfileTag)) {
                 return 0;
             }
             OnKeyboardConnected();
             return 1;
-        case device::kKeyboardGoneMessage:
+        case kKeyboardGoneMessage:
             OnKeyboardGone();
             return 1;
-        case device::kGBankMessage:
-            if (message.wParam != device::kGBankTag) {
+        case kGBankMessage:
+            if (!tagged(kGBankTag)) {
                 return 0;
             }
             RefreshGButtons();
             return 1;
-        case skin::kLanguageMessage:
-            if (message.wParam != skin::kLanguageTag) {
+        case kLanguageMessage:
+            if (!tagged(kLanguageTag)) {
                 return 0;
             }
             OnLanguage(message.lParam);
             return 1;
-        case app::kCommandMessage:
+        case kCommandMessage:
             OnCommand(static_cast<int>(message.wParam));
             return 1;
         case kPortMessage:
@@ -445,106 +146,67 @@ std::int64_t CVantorDlg::OnPortRequest(const platform::WindowMessage& message) {
         case kPortTrayIcon:
             tray_->SetTrayIcon(static_cast<int>(message.lParam));
             return 1;
-        case kPortProfileButtons: {
-            const int profile = static_cast<int>(message.lParam);
-            for (int p = 0; p < device::kProfileCount; ++p) {
-                Button(kFirstProfileButtonId + p).SetSelected(p == profile, true);
-            }
-            currentProfile_ = profile;
+        case kPortProfileButtons:
+            ShowProfileButtons(static_cast<int>(message.lParam));
             return 1;
-        }
-        case kPortGBank: {
-            const int bank = message.lParam ? 1 : 0;
-            // The indicator is disabled, so it always draws its disabled face: that face is the
-            // one that shows the bank ("B" lit in the over picture).
-            const skin::StateSurface* shown = bank ? &pictures_.over : &pictures_.normal;
-            Button(kBankIndicatorId)
-                .SetImagesOnly({&pictures_.normal, &pictures_.normal, &pictures_.normal, shown,
-                                &pictures_.over},
-                               true);
-            Button(kBankIndicatorId).SetSelected(bank == 1, true);
-            grid_->LabelGButtons(bank);
+        case kPortGBank:
+            ShowGBank(message.lParam ? 1 : 0);
             return 1;
-        }
         default:
             return 0;
     }
 }
 
-void CVantorDlg::Request(std::uint64_t request, std::int64_t value) {
-    if (closing_) {
-        return;
-    }
-    const platform::WindowMessage message{kPortMessage, request, value};
-    if (QThread::currentThread() == thread() && grid_) {
-        OnPortRequest(message);
-    } else {
-        platform::PostWindowMessage(this, message);
-    }
-}
-
-void CVantorDlg::SendMessage(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam) {
-    if (!closing_) {
-        platform::SendWindowMessage(this, {message, wParam, lParam});
-    }
-}
-
-void CVantorDlg::PostMessage(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam) {
-    if (!closing_) {
-        platform::PostWindowMessage(this, {message, wParam, lParam});
-    }
-}
-
-void CVantorDlg::StartTimer(int id, int periodMs) {
-    Request(kPortStartTimer, (static_cast<std::int64_t>(id) << 32) | (periodMs & 0x7FFFFFFF));
-}
-
-void CVantorDlg::Hide() {
-    Request(kPortHide, 0);
-}
-
-void CVantorDlg::SetTrayIcon(int icon) {
-    Request(kPortTrayIcon, icon);
-}
-
 void CVantorDlg::ShowProfileButtons(int profile) {
-    Request(kPortProfileButtons, profile);
+    for (int p = 0; p < device::kProfileCount; ++p) {
+        buttons_[kFirstProfileButtonId + p].SetSelected(p == profile, true);
+    }
+    currentProfile_ = profile;
 }
 
 void CVantorDlg::ShowGBank(int bank) {
-    Request(kPortGBank, bank);
+    // The indicator is disabled, so it always draws its disabled face: that face is the one that
+    // shows the bank ("B" lit in the over picture).
+    const skin::StateSurface* shown = bank ? &pictures_.over : &pictures_.normal;
+    controls::CPngButton& indicator = buttons_[kBankIndicatorId];
+    indicator.SetImagesOnly(
+        {&pictures_.normal, &pictures_.normal, &pictures_.normal, shown, &pictures_.over}, true);
+    indicator.SetSelected(bank == 1, true);
+    grid_->LabelGButtons(bank);
+    // The G buttons now stand for the other bank's slots: their pick look follows.
+    if (colourPickMode_) {
+        ShowColourPickLook();
+    }
 }
 
 void CVantorDlg::OnInit() {
-    tray_->Create(this, kTrayCallbackMessage, Text(u"KEYBOARD_TRAY_DESC"), app::kIconNoKeyboard,
+    tray_->Create(this, kTrayCallbackMessage, Text(u"KEYBOARD_TRAY_DESC"), kIconNoKeyboard,
                   kTrayMenuId);
-    tray_->SetBeforeMenuCallback([](QMenu& menu) { app::RelabelTrayMenu(menu); });
+    tray_->SetBeforeMenuCallback([](QMenu& menu) { shell::RelabelTrayMenu(menu); });
     // The profile menu comes with the profile manager.
     windowReady_ = true;
     presence_->SetWindowInitialised();
     hide();
-    app::Trace("INIT");
+    shell::Trace("INIT");
 }
 
 void CVantorDlg::OnOpen() {
     // The remembered icon is the keyboard's as long as the last count device presence acted on
     // was not 0.
-    if (presence_->RememberedIcon() == device::kIconKeyboard) {
+    if (presence_->RememberedIcon() == kIconKeyboard) {
         setWindowFlags((windowFlags() & ~Qt::Tool) | Qt::Window);
         showNormal();
         raise();
         activateWindow();
         return;
     }
-    platform::CurrentPrompt().Message(
-        skin::LoadText(u"MAIN_NO_DEVICE_PROMPT", skin::GetLanguageIndex()), u"",
-        platform::PromptButtons::Ok, platform::PromptIcon::None, false);
+    services_.prompt.Message(skin::LoadText(u"MAIN_NO_DEVICE_PROMPT", skin::GetLanguageIndex()),
+                             u"", platform::PromptButtons::Ok, platform::PromptIcon::None, false);
 }
 
 void CVantorDlg::OnKeyboardConnected() {
-    const platform::AppPaths& paths = platform::Paths();
-    model::ReloadFromKeyboard(model::ProcessKeyStore(), model::ProcessKeyboardState(), *exchange_,
-                              paths.perUserFolder, paths.defaultColourPrefix);
+    model::ReloadFromKeyboard(services_.keyStore, services_.keyboardState, *exchange_,
+                              services_.paths.perUserFolder, services_.paths.defaultColourPrefix);
     SetApplyEnabled(false);
     presence_->RefreshProfileButtons();
     lighting_->LoadLighting(currentProfile_, model::LightingModel::UserSets::kLoad);
@@ -556,11 +218,13 @@ void CVantorDlg::OnKeyboardConnected() {
 }
 
 void CVantorDlg::OnKeyboardGone() {
-    app::CAboutDlg::CloseAbout();
+    for (const auto& part : parts_) {
+        part->Cancel();
+    }
     if (auto* modeList = controls::FindControl(*this, kModeListId)) {
         modeList->setFocus();
     }
-    Button(kApplyId).setFocus();
+    buttons_[kApplyId].setFocus();
 }
 
 void CVantorDlg::OnProfileChangedOnKeyboard() {
@@ -569,7 +233,7 @@ void CVantorDlg::OnProfileChangedOnKeyboard() {
     if (device::ReadSettingsBlock(*exchange_, settings) != device::kResultOk) {
         return;
     }
-    model::ProcessKeyboardState().SetCachedProfile(settings[10]);
+    services_.keyboardState.SetCachedProfile(settings);
     presence_->RefreshProfileButtons();
     lighting_->LoadLighting(currentProfile_, model::LightingModel::UserSets::kSkip);
     if (lighting_->Modes().OffersUserColourMode()) {
@@ -617,18 +281,11 @@ void CVantorDlg::ShowProgressFrame() {
 
 void CVantorDlg::OnLanguage(std::int64_t languageIndex) {
     const int language = ClampLanguage(languageIndex);
-    if (auto* about = app::CAboutDlg::Instance()) {
-        platform::SendWindowMessage(about, {skin::kLanguageMessage, skin::kLanguageTag, language});
+    for (const auto& part : parts_) {
+        part->OnLanguage(language);
     }
-    for (const Tooltip& tip : kLanguageTooltips) {
-        Button(tip.id).DestroyTooltip();
-        Button(tip.id).SetTooltip(QString::fromStdU16String(skin::LoadText(tip.key, language)),
-                                  true);
-    }
+    buttons_.SetTexts(language);
     panel_->SetTexts(language);
-    for (const ButtonText& text : kButtonTexts) {
-        Button(text.id).setText(QString::fromStdU16String(skin::LoadText(text.key, language)));
-    }
     UpdateSwitchText();
     prompts_->SetLanguage(language);
     std::lock_guard lock(platform::KeyStoreLock());
@@ -641,73 +298,9 @@ void CVantorDlg::OnCommand(int id) {
     if (closing_ || !grid_) {
         return;
     }
-    if (KeyGrid::GOfControl(id) >= 0 || grid_->PositionOfControl(id) >= 0 ||
-        id == model::kFnButtonControlId) {
-        OnKeyClick(id);
-        return;
-    }
-    if (id >= kCommandFirstProfile && id <= kCommandLastProfile) {
-        // The profile menu's items select profiles through the profile manager (not built yet).
-        return;
-    }
-    switch (id) {
-        case kMacroButtonId:
-            OnKeyClick(model::GButtonControlIds()[8]);
-            break;
-        case kBrandLinkId:
-            OpenWithDesktop(addresses_.link);
-            break;
-        case kHelpId:
-            OpenHelpPage(platform::Paths().helpFolder);
-            break;
-        case kMinimizeId:
-            showMinimized();
-            break;
-        case kCloseId:
-        case kCommandExit:
-        case kCommandMenuExit:
-            CloseProgram();
-            break;
-        case kMakerLinkId:
-            OpenWithDesktop(addresses_.maker);
-            break;
-        case 1219:
-            OpenWithDesktop(addresses_.site);
-            break;
-        case 1220:
-            OpenWithDesktop(addresses_.social1);
-            break;
-        case 1221:
-            OpenWithDesktop(addresses_.social2);
-            break;
-        case kFlipFirstId:
-        case kFlipSecondId:
-            ToggleFlipState();
-            break;
-        case kSwitchId:
-            ToggleColourPickMode();
-            break;
-        case kCommandOpen:
-            OnOpen();
-            break;
-        case kCommandAbout:
-        case kSystemCommandAbout:
-            OnShowAbout();
-            break;
-        case kCommandReloadLighting:
-            lighting_->LoadLighting(currentProfile_, model::LightingModel::UserSets::kSkip);
-            tray_->SetTooltipText(Text(u"KEYBOARD_TRAY_DESC"));
-            update();
-            break;
-        default:
-            // Profiles, Default, Apply, report rates, the profile manager, the menus and the
-            // firmware update belong to parts of the window not built yet.
-            break;
-    }
-}
-
-void CVantorDlg::OnShowAbout() {
-    app::CAboutDlg::CreateAbout(this);
+    // Commands nobody registered (profiles, Default, Apply, report rates, the profile manager,
+    // the menus, the firmware update) belong to parts of the window still to come.
+    commands_.Run(id);
 }
 
 void CVantorDlg::OnKeyClick(int controlId) {
@@ -726,10 +319,9 @@ void CVantorDlg::OnKeyClick(int controlId) {
     bool selected = false;
     {
         std::lock_guard lock(platform::KeyStoreLock());
-        model::KeyStore& store = model::ProcessKeyStore();
-        model::KeyEntry entry = store.Entry(currentProfile_, index);
+        model::KeyEntry entry = services_.keyStore.Entry(currentProfile_, index);
         entry.toggle = entry.toggle == 0 ? 1 : 0;
-        store.SetEntry(currentProfile_, index, entry);
+        services_.keyStore.SetEntry(currentProfile_, index, entry);
         selected = entry.toggle != 0;
     }
     grid_->ShowPickLook(
@@ -748,11 +340,7 @@ int CVantorDlg::SelectionIndexOfControl(int controlId) const {
 }
 
 bool CVantorDlg::SelectionFlag(int index) const {
-    return model::ProcessKeyStore().Entry(currentProfile_, index).toggle != 0;
-}
-
-void CVantorDlg::ToggleColourPickMode() {
-    SetColourPickMode(!colourPickMode_);
+    return services_.keyStore.Entry(currentProfile_, index).toggle != 0;
 }
 
 void CVantorDlg::SetColourPickMode(bool on) {
@@ -762,7 +350,7 @@ void CVantorDlg::SetColourPickMode(bool on) {
 }
 
 void CVantorDlg::UpdateSwitchText() {
-    Button(kSwitchId).setText(
+    buttons_[kSwitchId].setText(
         Text(colourPickMode_ ? u"MAIN_SWITCH_COLOR_TEXT" : u"MAIN_SWITCH_FUNCTION_TEXT"));
 }
 
@@ -779,10 +367,17 @@ void CVantorDlg::ShowColourPickLook() {
 
 // ----- flip state -----
 
+void CVantorDlg::LoadFlipState() {
+    const auto stored =
+        services_.settings.ReadString(platform::AppSettingsKey(kProfilesSection), kFlipValue);
+    flipState_ = stored.value_or(u"0") == u"1" ? 1 : 0;
+    ApplyFlipState();
+}
+
 void CVantorDlg::ToggleFlipState() {
     flipState_ = flipState_ ? 0 : 1;
-    platform::Settings().WriteString(platform::AppSettingsKey(kProfilesSection), kFlipValue,
-                                     flipState_ ? u"1" : u"0");
+    services_.settings.WriteString(platform::AppSettingsKey(kProfilesSection), kFlipValue,
+                                   flipState_ ? u"1" : u"0");
     ApplyFlipState();
 }
 
@@ -793,10 +388,10 @@ void CVantorDlg::ApplyFlipState() {
         }
     }
     for (int id : kFlipSpareIds) {
-        Button(id).setEnabled(flipState_ == 1);
+        buttons_[id].setEnabled(flipState_ == 1);
     }
     const skin::StateSurface* shown = flipState_ ? &pictures_.arrow : &pictures_.normal;
-    Button(kFlipShowId).SetImagesOnly({shown, shown, shown, shown, &pictures_.disable}, true);
+    buttons_[kFlipShowId].SetImagesOnly({shown, shown, shown, shown, &pictures_.disable}, true);
     const char16_t* word = flipState_ ? u"UP_ARROW_" : u"DOWN_ARROW_";
     skin::PlaceArrow(*arrows_[0], Layout(), skin::kButtonSection, u"LEFT_ARROW",
                      skin::kArrowSection, std::u16string(word) + u"LEFT1", &pictures_.arrow);
@@ -848,7 +443,7 @@ void CVantorDlg::ResetKeyFrames() {
 
 void CVantorDlg::SetApplyEnabled(bool enabled) {
     changesPending_ = enabled;
-    Button(kApplyId).setEnabled(enabled);
+    buttons_[kApplyId].setEnabled(enabled);
 }
 
 // ----- keyboard filter and closing -----
@@ -874,7 +469,7 @@ void CVantorDlg::keyPressEvent(QKeyEvent* event) {
             event->accept();
             return;
         case Qt::Key_F1:
-            OpenHelpPage(platform::Paths().helpFolder);
+            OpenHelpPage(services_.paths.helpFolder);
             event->accept();
             return;
         default:
@@ -901,20 +496,25 @@ void CVantorDlg::CloseProgram() {
         return;
     }
     hide();
-    app::ShutdownHooks hooks;
-    hooks.cancelDialogs = [] { app::CAboutDlg::CloseAbout(); };
+    shell::ShutdownHooks hooks;
+    hooks.cancelDialogs = [this] {
+        for (const auto& part : parts_) {
+            part->Cancel();
+        }
+    };
     hooks.removeTrayIcon = [this] { tray_->Remove(); };
-    hooks.releaseKeyStore = [] {
-        model::ProcessKeyStore().Clear();
+    hooks.releaseKeyStore = [this] {
+        services_.keyStore.Clear();
         // Takes the send lock itself, after the key store lock as the order requires.
         model::ReleaseSendCopy();
     };
     hooks.endRun = [this] {
         closing_ = true;
+        deviceThreads_.Close();
         timers_.Kill(kPreviewTimer);
         endRun_();
     };
-    app::RunShutdown(this, hooks);
+    shell::RunShutdown(this, hooks);
 }
 
 }  // namespace rx::ui

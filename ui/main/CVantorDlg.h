@@ -1,7 +1,11 @@
 // The main window: the keyboard picture made of key buttons with the lighting panel, profile,
 // report-rate, link and window buttons around it. It starts hidden behind its tray icon, is the
-// hub of the program's private messages and timers, and its close button ends the program. Device
-// presence reaches it through MainWindowPort; other threads only through window messages.
+// hub of the program's private messages and timers, and its close button ends the program.
+//
+// Its pieces have homes of their own: the services it stands on (MainWindowServices), the start-up
+// sequence (CVantorDlgStartup.cpp), the device threads' way in (DeviceThreadAdapter), the command
+// table with the parts that plug into it (CommandTable, MainWindowPart), the buttons and their
+// ids (MainWindowButtons, MainWindowControlIds.h).
 #pragma once
 
 #include <QStringList>
@@ -9,48 +13,37 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
+#include <vector>
 
-#include "app/CTrayIcon.h"
 #include "controls/CBaseDialog.h"
 #include "controls/CPngButton.h"
 #include "device/DevicePresence.h"
-#include "device/MainWindowPort.h"
 #include "model/LightingModel.h"
 #include "platform/qt/WindowMessage.h"
+#include "shell/CTrayIcon.h"
 #include "ui/dialogs/KeyPrompts.h"
+#include "ui/main/CommandTable.h"
+#include "ui/main/DeviceThreadAdapter.h"
 #include "ui/main/KeyGrid.h"
 #include "ui/main/LightingPanel.h"
+#include "ui/main/MainWindowButtons.h"
+#include "ui/main/MainWindowControlIds.h"
+#include "ui/main/MainWindowPart.h"
+#include "ui/main/MainWindowPictures.h"
+#include "ui/main/MainWindowServices.h"
 #include "ui/main/WebAddresses.h"
 #include "ui/main/WindowTimers.h"
 
 namespace rx::ui {
 
-// Control ids of the main window besides the key grid and the lighting panel.
-inline constexpr int kApplyId = 1006;
-inline constexpr int kMacroButtonId = 1007;
-inline constexpr int kBrandLinkId = 1121;
-inline constexpr int kHelpId = 1122;
-inline constexpr int kMinimizeId = 1123;
-inline constexpr int kCloseId = 1124;
-inline constexpr int kBankIndicatorId = 1128;
-inline constexpr int kFlipShowId = 1129;
-inline constexpr int kFlipFirstId = 1130;
-inline constexpr int kFlipSecondId = 1131;
-inline constexpr int kVersionId = 1134;
-inline constexpr int kMenuButtonId = 1139;
-inline constexpr int kSwitchId = 1144;
-inline constexpr int kMakerLinkId = 1199;
-inline constexpr int kFirstProfileButtonId = 1135;  // 1135..1137, then Default 1138
-
-class CVantorDlg : public controls::CBaseDialog, public device::MainWindowPort {
+class CVantorDlg : public controls::CBaseDialog {
     Q_OBJECT
   public:
     // Applies the command line and the single-instance rule: a second copy hands over and ends
     // here. `tray` is the notification-area icon to use (the desktop's when null).
-    explicit CVantorDlg(const QStringList& arguments,
-                        std::unique_ptr<app::CTrayIcon> tray = nullptr);
+    CVantorDlg(const QStringList& arguments, MainWindowServices services,
+               std::unique_ptr<shell::CTrayIcon> tray = nullptr);
     ~CVantorDlg() override;
 
     // How the run ends after the closing sequence; QCoreApplication::exit(0) unless replaced.
@@ -76,20 +69,10 @@ class CVantorDlg : public controls::CBaseDialog, public device::MainWindowPort {
     int FlipState() const { return flipState_; }
     int CurrentProfile() const { return currentProfile_; }
     int GBank() const;
-    app::CTrayIcon& Tray() { return *tray_; }
+    shell::CTrayIcon& Tray() { return *tray_; }
     KeyGrid& Grid() { return *grid_; }
     WindowTimers& Timers() { return timers_; }
     device::DevicePresence* Presence() { return presence_.get(); }
-
-    // device::MainWindowPort. Safe from any thread: requests that touch the window are carried
-    // out on its thread.
-    void SendMessage(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam) override;
-    void PostMessage(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam) override;
-    void StartTimer(int id, int periodMs) override;
-    void Hide() override;
-    void SetTrayIcon(int icon) override;
-    void ShowProfileButtons(int profile) override;
-    void ShowGBank(int bank) override;
 
   protected:
     int OnInitDialog() override;
@@ -101,6 +84,12 @@ class CVantorDlg : public controls::CBaseDialog, public device::MainWindowPort {
     void accept() override;
 
   private:
+    // Start-up (CVantorDlgStartup.cpp).
+    // Binds the library and starts device presence; the keyboard count at start.
+    int StartDevicePresence();
+    void PlaceControls();
+    void RegisterCommands();
+
     // 1 when handled, 0 when ignored (unknown number or wrong tag).
     std::int64_t OnWindowMessage(const platform::WindowMessage& message);
     std::int64_t OnPortRequest(const platform::WindowMessage& message);
@@ -112,46 +101,39 @@ class CVantorDlg : public controls::CBaseDialog, public device::MainWindowPort {
     void OnProfileChangedOnKeyboard();
     void OnLanguage(std::int64_t languageIndex);
     void OnKeyClick(int controlId);
-    void OnShowAbout();
     void ShowProgressFrame();
-    // Delivers a request to the window's thread: at once on it, posted from elsewhere.
-    void Request(std::uint64_t request, std::int64_t value);
+    void ShowGBank(int bank);
+    void ShowProfileButtons(int profile);
 
-    int LoadPictures();
-    void PlaceControls();
-    void ToggleColourPickMode();
     void SetColourPickMode(bool on);
     void ShowColourPickLook();
     // The toggle word that is a key or G button's colour-pick selection flag: entry `index` of
     // the current page.
     bool SelectionFlag(int index) const;
     int SelectionIndexOfControl(int controlId) const;
+    void LoadFlipState();
     void ToggleFlipState();
     void ApplyFlipState();
     void UpdateSwitchText();
+    QString Text(std::u16string_view key) const;
 
-    controls::CPngButton& Button(int id);
-    controls::CPngButton* AddButton(int id);
-
+    MainWindowServices services_;
     std::function<void()> endRun_;
-    std::unique_ptr<app::CTrayIcon> tray_;
+    std::unique_ptr<shell::CTrayIcon> tray_;
     WindowTimers timers_;
+    DeviceThreadAdapter deviceThreads_;
     std::unique_ptr<device::DevicePresence> presence_;
     std::atomic<device::DevicePresence*> presenceForLibrary_{nullptr};
     device::CommandExchange* exchange_ = nullptr;
     std::unique_ptr<model::LightingModel> lighting_;
 
-    // The eleven pictures, kept for the whole run.
-    struct Pictures {
-        skin::StateSurface normal, over, down, disable;
-        skin::StateSurface dialogNormal, dialogOver, dialogDown, dialogDisable;
-        skin::StateSurface arrow, pickOff, pickOn;
-    };
-    Pictures pictures_;
+    MainWindowPictures pictures_;
+    MainWindowButtons buttons_;
+    CommandTable commands_;
+    std::vector<std::unique_ptr<MainWindowPart>> parts_;
     std::unique_ptr<KeyGrid> grid_;
     std::unique_ptr<KeyPrompts> prompts_;
     std::unique_ptr<LightingPanel> panel_;
-    std::map<int, controls::CPngButton*> buttons_;
     std::array<controls::CPngButton*, 2> arrows_{};
     WebAddresses addresses_;
 

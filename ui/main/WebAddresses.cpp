@@ -14,22 +14,23 @@ namespace {
 constexpr std::u16string_view kSection = u"LINKS";
 constexpr std::size_t kLinkCapacity = 261;  // at most 260 characters
 
-QString Setting(std::u16string_view name, std::u16string_view fallback) {
+QString Setting(platform::SettingsStore& settings, std::u16string_view name,
+                std::u16string_view fallback) {
     const std::optional<std::u16string> value =
-        platform::Settings().ReadString(platform::AppSettingsKey(kSection), name);
+        settings.ReadString(platform::AppSettingsKey(kSection), name);
     return QString::fromStdU16String(value && !value->empty() ? *value : std::u16string(fallback));
 }
 
 }  // namespace
 
-WebAddresses ReadWebAddresses(const skin::LayoutFile& mainSkin) {
+WebAddresses ReadWebAddresses(const skin::LayoutFile& mainSkin, platform::SettingsStore& settings) {
     WebAddresses addresses;
     addresses.link = QString::fromStdU16String(
         mainSkin.String(skin::kScreenSection, u"Link", kDefaultLinkAddress, kLinkCapacity));
-    addresses.maker = Setting(u"Maker", u"https://example.com/rx07b/support");
-    addresses.site = Setting(u"Site", u"https://example.com/");
-    addresses.social1 = Setting(u"Social1", u"https://example.com/rx07b/community");
-    addresses.social2 = Setting(u"Social2", u"https://example.com/rx07b/news");
+    addresses.maker = Setting(settings, u"Maker", u"https://example.com/rx07b/support");
+    addresses.site = Setting(settings, u"Site", u"https://example.com/");
+    addresses.social1 = Setting(settings, u"Social1", u"https://example.com/rx07b/community");
+    addresses.social2 = Setting(settings, u"Social2", u"https://example.com/rx07b/news");
     return addresses;
 }
 

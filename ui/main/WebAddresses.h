@@ -5,6 +5,7 @@
 #include <QString>
 #include <filesystem>
 
+#include "platform/SettingsStore.h"
 #include "skin/LayoutFile.h"
 
 namespace rx::ui {
@@ -20,7 +21,7 @@ struct WebAddresses {
 inline constexpr char16_t kDefaultLinkAddress[] = u"https://example.com/rx07b";
 
 // Reads the addresses; a missing or empty value gives its default.
-WebAddresses ReadWebAddresses(const skin::LayoutFile& mainSkin);
+WebAddresses ReadWebAddresses(const skin::LayoutFile& mainSkin, platform::SettingsStore& settings);
 
 // Opens an address or a document with the desktop's handler. 1, or 0 when none took it.
 int OpenWithDesktop(const QString& address);

@@ -4,10 +4,10 @@
 
 #include <QString>
 
-namespace rx::app {
+namespace rx::shell {
 
 enum class CommandSwitch { None, Kill, Start };
 
 CommandSwitch ClassifyArgument(const QString& argument);
 
-}  // namespace rx::app
+}  // namespace rx::shell

@@ -1,4 +1,4 @@
-#include "app/CAboutDlg.h"
+#include "shell/CAboutDlg.h"
 
 #include <QDesktopServices>
 #include <QGridLayout>
@@ -6,14 +6,14 @@
 #include <QLabel>
 #include <QUrl>
 
-#include "app/CTrayIcon.h"
+#include "shell/CTrayIcon.h"
 #include "controls/ControlId.h"
 #include "platform/AppPaths.h"
 #include "platform/qt/WindowMessage.h"
 #include "skin/LanguageTables.h"
 #include "skin/LayoutFile.h"
 
-namespace rx::app {
+namespace rx::shell {
 namespace {
 
 constexpr char16_t kDefaultLink[] = u"https://example.com/rx07b";
@@ -84,7 +84,7 @@ void CAboutDlg::OnInitDialog() {
     link_.SetURL(LinkAddress());
     link_.setText(link_.URL());
     platform::SendWindowMessage(
-        this, {skin::kLanguageMessage, skin::kLanguageTag, skin::GetLanguageIndex()});
+        this, {rx::kLanguageMessage, rx::kLanguageTag, skin::GetLanguageIndex()});
 }
 
 void CAboutDlg::done(int result) {
@@ -99,7 +99,7 @@ void CAboutDlg::done(int result) {
 bool CAboutDlg::event(QEvent* event) {
     if (auto* message = platform::WindowMessageEvent::From(event)) {
         const platform::WindowMessage& m = message->Message();
-        if (m.message == skin::kLanguageMessage && m.wParam == skin::kLanguageTag) {
+        if (m.message == rx::kLanguageMessage && m.wParam == rx::kLanguageTag) {
             OnLanguage(m.lParam);
         }
         message->SetResult(0);
@@ -128,4 +128,4 @@ void CAboutDlg::OnLanguage(std::int64_t languageIndex) {
     ok_.setText(Text(u"LANG_ABOUT_OK", index));
 }
 
-}  // namespace rx::app
+}  // namespace rx::shell

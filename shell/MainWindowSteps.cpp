@@ -1,14 +1,14 @@
-#include "app/MainWindowSteps.h"
+#include "shell/MainWindowSteps.h"
 
 #include <mutex>
 
-#include "app/PerUserFolder.h"
-#include "app/SingleInstance.h"
-#include "app/StartupState.h"
+#include "shell/PerUserFolder.h"
+#include "shell/SingleInstance.h"
+#include "shell/StartupState.h"
 #include "platform/AppPaths.h"
 #include "platform/StoreLocks.h"
 
-namespace rx::app {
+namespace rx::shell {
 
 namespace {
 
@@ -20,28 +20,23 @@ void RunHook(const std::function<void()>& hook) {
 
 }  // namespace
 
-void RecordMainWindow(QWidget* window) {
-    State().mainWindow = window;
-}
-
-int BindDeviceServiceOrEnd(device::ReportHandler onEventReport,
-                           device::CountHandler onCountChanged) {
-    device::CommandExchange* exchange = nullptr;
-    int keyboards = 0;
-    if (device::BindDeviceService(platform::Paths().programFolder, std::move(onEventReport),
-                                  std::move(onCountChanged), exchange, keyboards) != 1) {
+BoundDevice BindDeviceServiceOrEnd(const std::filesystem::path& programFolder,
+                                   device::ReportHandler onEventReport,
+                                   device::CountHandler onCountChanged) {
+    BoundDevice bound;
+    if (device::BindDeviceService(programFolder, std::move(onEventReport),
+                                  std::move(onCountChanged), bound.exchange,
+                                  bound.keyboards) != 1) {
         EndProcessAtOnce();
     }
-    State().exchange = exchange;
-    State().keyboardCountAtStart = keyboards;
-    return keyboards;
+    return bound;
 }
 
-void PreparePerUserFolder() {
-    platform::AppPaths paths = platform::Paths();
+platform::AppPaths PreparePerUserFolder(platform::AppPaths paths) {
     platform::BuildPerUserPaths(paths, platform::LocalAppDataFolder());
     platform::SetPaths(paths);
     SeedPerUserFolder(paths);
+    return paths;
 }
 
 int SetWindowMark(QWidget* window) {
@@ -80,4 +75,4 @@ void RunShutdown(QWidget* window, const ShutdownHooks& hooks) {
     RunHook(hooks.endRun);
 }
 
-}  // namespace rx::app
+}  // namespace rx::shell

@@ -1,6 +1,6 @@
-#include "app/CommandLine.h"
+#include "shell/CommandLine.h"
 
-namespace rx::app {
+namespace rx::shell {
 
 CommandSwitch ClassifyArgument(const QString& argument) {
     if (argument.compare(QLatin1String("/Kill"), Qt::CaseInsensitive) == 0) {
@@ -12,4 +12,4 @@ CommandSwitch ClassifyArgument(const QString& argument) {
     return CommandSwitch::None;
 }
 
-}  // namespace rx::app
+}  // namespace rx::shell

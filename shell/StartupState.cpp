@@ -1,9 +1,9 @@
-#include "app/StartupState.h"
+#include "shell/StartupState.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace rx::app {
+namespace rx::shell {
 
 StartupState& State() {
     // Never destroyed: other threads may read it until the process ends.
@@ -16,4 +16,4 @@ void EndProcessAtOnce() {
     std::_Exit(0);
 }
 
-}  // namespace rx::app
+}  // namespace rx::shell

@@ -20,20 +20,10 @@
 #include <functional>
 #include <memory>
 
-namespace rx::app {
+#include "platform/ProgramMessages.h"
 
-// The program's icon resources.
-inline constexpr int kIconNoKeyboard = 128;  // grey keyboard; also the window's icon
-inline constexpr int kIconKeyboard = 141;    // orange keyboard
-inline constexpr int kIconSpecialState = 142;
+namespace rx::shell {
 
-// The notification-area menu's commands, in menu order.
-inline constexpr int kTrayOpenCommand = 32771;
-inline constexpr int kTrayAboutCommand = 32773;
-inline constexpr int kTrayExitCommand = 32774;
-
-// A command for the window: wParam is the command, lParam 0.
-inline constexpr std::uint32_t kCommandMessage = 0x0111;
 // The mouse messages the callback message carries in lParam.
 inline constexpr std::int64_t kTrayLeftButtonUp = 0x0202;
 inline constexpr std::int64_t kTrayLeftDoubleClick = 0x0203;
@@ -131,4 +121,4 @@ class CTrayIcon : public QObject {
     int baseIcon_ = kIconNoKeyboard;
 };
 
-}  // namespace rx::app
+}  // namespace rx::shell

@@ -6,21 +6,29 @@
 #include <QWidget>
 #include <functional>
 
+#include <filesystem>
+
 #include "device/KorvelBinding.h"
+#include "platform/AppPaths.h"
 
-namespace rx::app {
+namespace rx::shell {
 
-// Records the main window so that other threads can reach it.
-void RecordMainWindow(QWidget* window);
+// The bound device-service library: the command exchange over it and the number of keyboards it
+// reported.
+struct BoundDevice {
+    device::CommandExchange* exchange = nullptr;
+    int keyboards = 0;
+};
 
-// Binds the device-service library beside the executable, registers its reads and sets up the
+// Binds the device-service library in `programFolder`, registers its reads and sets up the
 // command exchange. On any failure the process ends at once with exit code 0 and no message.
-// Returns the number of keyboards the library reports.
-int BindDeviceServiceOrEnd(device::ReportHandler onEventReport,
-                           device::CountHandler onCountChanged);
+BoundDevice BindDeviceServiceOrEnd(const std::filesystem::path& programFolder,
+                                   device::ReportHandler onEventReport,
+                                   device::CountHandler onCountChanged);
 
-// Adds the per-user paths to the path table and seeds the per-user folder on the first run.
-void PreparePerUserFolder();
+// `paths` with the per-user entries added; the process's path table gets them too (the language
+// lookups of other threads read it). Seeds the per-user folder on the first run.
+platform::AppPaths PreparePerUserFolder(platform::AppPaths paths);
 
 // Marks `window` as this copy's main window: from now on a second copy's OPEN and KILL reach it
 // as window messages. 1, or 0 when this user has no run-time folder or the mark cannot be set.
@@ -50,4 +58,4 @@ struct ShutdownHooks {
 // told.
 void RunShutdown(QWidget* window, const ShutdownHooks& hooks);
 
-}  // namespace rx::app
+}  // namespace rx::shell

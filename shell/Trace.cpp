@@ -1,10 +1,10 @@
-#include "app/Trace.h"
+#include "shell/Trace.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-namespace rx::app {
+namespace rx::shell {
 
 void Trace(std::string_view line) {
     static const bool enabled = [] {
@@ -17,4 +17,4 @@ void Trace(std::string_view line) {
     }
 }
 
-}  // namespace rx::app
+}  // namespace rx::shell

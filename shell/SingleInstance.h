@@ -10,7 +10,7 @@
 
 #include "platform/qt/WindowMessage.h"
 
-namespace rx::app {
+namespace rx::shell {
 
 // How long a second copy waits for the running copy to handle its message.
 inline constexpr int kRunningCopyTimeoutMs = 10000;
@@ -30,4 +30,4 @@ int SendToRunningCopy(const platform::WindowMessage& message, std::int64_t* resu
 // started and the function returns: this copy runs.
 void ApplyCommandLineAndInstanceRule(const QStringList& arguments);
 
-}  // namespace rx::app
+}  // namespace rx::shell

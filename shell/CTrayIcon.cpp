@@ -1,4 +1,4 @@
-#include "app/CTrayIcon.h"
+#include "shell/CTrayIcon.h"
 
 #include <QCursor>
 #include <QFile>
@@ -12,7 +12,7 @@
 #include "skin/LanguageTables.h"
 #include "skin/MenuText.h"
 
-namespace rx::app {
+namespace rx::shell {
 namespace {
 
 // The tip holds at most 127 characters, as the notification area of the original platform did.
@@ -264,4 +264,4 @@ void CTrayIcon::PostCommand(int command) const {
     platform::PostWindowMessage(window_, {kCommandMessage, static_cast<std::uint64_t>(command), 0});
 }
 
-}  // namespace rx::app
+}  // namespace rx::shell

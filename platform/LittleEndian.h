@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <span>
 
-namespace rx::model {
+// In namespace rx so that every layer (the library, the device link, the model) reads them
+// unqualified or as rx::GetLe16.
+namespace rx {
 
 inline std::uint16_t GetLe16(std::span<const std::uint8_t> bytes, std::size_t offset) {
     return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
@@ -31,4 +33,4 @@ inline void PutLe32(std::span<std::uint8_t> bytes, std::size_t offset, std::uint
     }
 }
 
-}  // namespace rx::model
+}  // namespace rx

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-namespace rx::app {
+namespace rx::shell {
 
 void Trace(std::string_view line);
 
-}  // namespace rx::app
+}  // namespace rx::shell

@@ -1,14 +1,14 @@
-#include "app/SingleInstance.h"
+#include "shell/SingleInstance.h"
 
-#include "app/AppMessages.h"
-#include "app/CommandLine.h"
-#include "app/StartupState.h"
+#include "platform/ProgramMessages.h"
+#include "shell/CommandLine.h"
+#include "shell/StartupState.h"
 #include "platform/AppPaths.h"
 #include "platform/BackgroundProgram.h"
 #include "platform/qt/RunningCopyChannel.h"
 #include "platform/qt/RuntimeFolder.h"
 
-namespace rx::app {
+namespace rx::shell {
 
 namespace {
 
@@ -60,4 +60,4 @@ void ApplyCommandLineAndInstanceRule(const QStringList& arguments) {
     platform::StartBackgroundProgram(platform::Paths().backgroundProgram);
 }
 
-}  // namespace rx::app
+}  // namespace rx::shell

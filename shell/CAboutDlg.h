@@ -11,7 +11,7 @@
 #include "controls/CHyperLink.h"
 #include "controls/ColorStatic.h"
 
-namespace rx::app {
+namespace rx::shell {
 
 class CAboutDlg : public QDialog {
     Q_OBJECT
@@ -52,4 +52,4 @@ class CAboutDlg : public QDialog {
     QPushButton ok_;
 };
 
-}  // namespace rx::app
+}  // namespace rx::shell

@@ -1,9 +1,9 @@
-#include "app/PerUserFolder.h"
+#include "shell/PerUserFolder.h"
 
 #include <string>
 #include <system_error>
 
-namespace rx::app {
+namespace rx::shell {
 
 namespace fs = std::filesystem;
 
@@ -28,4 +28,4 @@ int SeedPerUserFolder(const platform::AppPaths& paths) {
     return result;
 }
 
-}  // namespace rx::app
+}  // namespace rx::shell

@@ -6,23 +6,16 @@
 #include <atomic>
 #include <memory>
 
-#include "device/CommandExchange.h"
 #include "platform/NamedEvents.h"
 #include "platform/qt/InstanceLock.h"
 #include "platform/qt/RunningCopyChannel.h"
 
-namespace rx::app {
+namespace rx::shell {
 
 struct StartupState {
     // Set by "/Start", and by device presence when no keyboard is found at start and after the
     // first automatic opening; while set, finding a keyboard does not open the main window.
     std::atomic<bool> startHidden{false};
-    // The main window, recorded at the start of its initialisation.
-    std::atomic<QWidget*> mainWindow{nullptr};
-    // The command exchange over the bound device-service library.
-    std::atomic<device::CommandExchange*> exchange{nullptr};
-    // The keyboard count the library reported at start.
-    std::atomic<int> keyboardCountAtStart{0};
 
     // UI thread only.
     platform::InstanceLock instanceLock;
@@ -36,4 +29,4 @@ StartupState& State();
 // call back, and nothing needs saving at the points that use this.
 [[noreturn]] void EndProcessAtOnce();
 
-}  // namespace rx::app
+}  // namespace rx::shell

@@ -3,7 +3,7 @@
 
 #include "platform/AppPaths.h"
 
-namespace rx::app {
+namespace rx::shell {
 
 // When the per-user folder does not exist, creates it and gives it the colour files 0, 1 and 2,
 // each a copy of the program folder's colour file 3. An existing folder is left as it is, even
@@ -11,4 +11,4 @@ namespace rx::app {
 // when creating it or a copy failed (not reported; the lighting model copes with missing files).
 int SeedPerUserFolder(const platform::AppPaths& paths);
 
-}  // namespace rx::app
+}  // namespace rx::shell

@@ -1,0 +1,32 @@
+#include "ui/main/CommandTable.h"
+
+#include <ranges>
+
+namespace rx::ui {
+
+void CommandTable::Add(int id, Handler handler) {
+    single_[id] = std::move(handler);
+}
+
+void CommandTable::AddRange(int first, int last, Handler handler) {
+    ranges_.push_back({first, last, std::move(handler)});
+}
+
+bool CommandTable::Run(int id) const {
+    // A handler may register commands itself: run a copy, so the entry may be replaced meanwhile.
+    if (const auto found = single_.find(id); found != single_.end()) {
+        const Handler handler = found->second;
+        handler(id);
+        return true;
+    }
+    for (const Range& range : ranges_ | std::views::reverse) {
+        if (id >= range.first && id <= range.last) {
+            const Handler handler = range.handler;
+            handler(id);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace rx::ui

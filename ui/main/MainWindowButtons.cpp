@@ -1,0 +1,182 @@
+#include "ui/main/MainWindowButtons.h"
+
+#include <array>
+
+#include "controls/ControlId.h"
+#include "skin/LanguageTables.h"
+#include "skin/qt/Placement.h"
+#include "ui/main/KeyGrid.h"
+#include "ui/main/MainWindowControlIds.h"
+
+namespace rx::ui {
+
+namespace {
+
+// Which state pictures a button's five faces (normal, hover, pressed, disabled, selected) use.
+enum class Faces { NODNX, NNNNX, NODNN, NODXN, NOXNN, NNNNO, NNNNN };
+
+struct PlacedButton {
+    int id;
+    const char16_t* skinKey;  // empty: no rectangle, the button lands disabled at (1, 1)
+    Faces faces;
+};
+
+constexpr PlacedButton kButtons[] = {
+    {kOkId, u"CONTROL_OK", Faces::NODNN},
+    {kCancelId, u"CONTROL_CANCEL", Faces::NODNN},
+    {kProfileManagerId, u"FUNC_PROFILES", Faces::NODNN},
+    {kApplyId, u"CONTROL2_APPLY", Faces::NODXN},
+    {kMacroButtonId, u"FUNC_MACRO", Faces::NODNN},
+    {kBrandLinkId, u"KALVER_LINK", Faces::NOXNN},
+    {kHelpId, u"CONTROL_HELP", Faces::NODNN},
+    {kMinimizeId, u"CONTROL_MINIMIZE", Faces::NODNN},
+    {kCloseId, u"CONTROL_CLOSE", Faces::NODNN},
+    {kMenuButtonId, u"CONTROL_MENU", Faces::NODNN},
+    {kMakerLinkId, u"CONTROL_LINK", Faces::NODNN},
+    {kSiteLinkId, u"CONTROL_Network", Faces::NODNN},
+    {kSocialLink1Id, u"CONTROL_Facebook", Faces::NODNN},
+    {kSocialLink2Id, u"CONTROL_twitter", Faces::NODNN},
+    {kCapsLockId, u"LOCK_CAPS", Faces::NNNNO},
+    {kNumLockId, u"LOCK_NUM", Faces::NNNNO},
+    {kScrollLockId, u"LOCK_SCROLL", Faces::NNNNO},
+    {kBankIndicatorId, u"LOCK_AB", Faces::NNNNO},
+    {kFlipShowId, u"FLIP_0", Faces::NNNNX},
+    {kFlipFirstId, u"FLIP_1", Faces::NODNX},
+    {kFlipSecondId, u"FLIP_2", Faces::NODNX},
+    {kVersionId, u"KALVER_VER", Faces::NNNNN},
+    {kFirstProfileButtonId, u"FUNC_PROFILE1", Faces::NODNX},
+    {kFirstProfileButtonId + 1, u"FUNC_PROFILE2", Faces::NODNX},
+    {kFirstProfileButtonId + 2, u"FUNC_PROFILE3", Faces::NODNX},
+    {kDefaultId, u"FUNC_DEFAULT", Faces::NODNX},
+    {kSwitchId, u"FUNC_SWITCH", Faces::NODNX},
+    {kFirstReportRateId, u"FUNC_REPORT1", Faces::NODNX},
+    {1168, u"FUNC_REPORT2", Faces::NODNX},
+    {1169, u"FUNC_REPORT3", Faces::NODNX},
+    {1170, u"FUNC_REPORT4", Faces::NODNX},
+    {1016, u"", Faces::NODNX},
+    {1017, u"", Faces::NODNX},
+    {1018, u"", Faces::NODNX},
+    {1019, u"", Faces::NODNX},
+    {1020, u"", Faces::NODNX},
+    {1021, u"", Faces::NODNX},
+};
+
+// Indicators that only show their pictures.
+constexpr int kIndicatorIds[] = {kCapsLockId,      kNumLockId,  kScrollLockId,
+                                 kBankIndicatorId, kFlipShowId, kVersionId};
+
+// Buttons with a caption in the window's button style.
+constexpr int kCaptionIds[] = {kOkId,
+                               kCancelId,
+                               kApplyId,
+                               kMacroButtonId,
+                               kFirstProfileButtonId,
+                               kFirstProfileButtonId + 1,
+                               kFirstProfileButtonId + 2,
+                               kDefaultId,
+                               kSwitchId};
+
+// The texts of section TEXT set on buttons by the language message.
+struct ButtonText {
+    int id;
+    const char16_t* key;
+};
+constexpr ButtonText kButtonTexts[] = {
+    {kFirstProfileButtonId, u"PROFILE_1"},
+    {kFirstProfileButtonId + 1, u"PROFILE_2"},
+    {kFirstProfileButtonId + 2, u"PROFILE_3"},
+    {kMacroButtonId, u"PROFILE_MACRO"},
+    {kDefaultId, u"PROFILE_DEFAULT"},
+    {kOkId, u"PROFILE_OK"},
+    {kCancelId, u"PROFILE_CANCLE"},
+    {kApplyId, u"PROFILE_APPLY"},
+};
+
+// Help's tooltip is set once at creation; these again on every language message.
+constexpr ButtonText kLanguageTooltips[] = {
+    {kMinimizeId, u"MAIN_MINIMIZE_PROMPT"},
+    {kMenuButtonId, u"MAIN_MENU_PROMPT"},
+    {kCloseId, u"MAIN_CLOSE_PROMPT"},
+};
+
+constexpr std::array<std::uint32_t, 5> kButtonTextColours = {0xFFFFFF, 0x0082FF, 0x049BFF, 0x7F7F7F,
+                                                             0xFF6400};
+
+QString Text(std::u16string_view key, int languageIndex) {
+    return QString::fromStdU16String(skin::LoadText(key, languageIndex));
+}
+
+skin::SurfaceTuple FacesOf(Faces faces, const MainWindowPictures& p) {
+    switch (faces) {
+        case Faces::NODNX:
+            return {&p.normal, &p.over, &p.down, &p.normal, &p.disable};
+        case Faces::NNNNX:
+            return {&p.normal, &p.normal, &p.normal, &p.normal, &p.disable};
+        case Faces::NODNN:
+            return {&p.normal, &p.over, &p.down, &p.normal, &p.normal};
+        case Faces::NODXN:
+            return {&p.normal, &p.over, &p.down, &p.disable, &p.normal};
+        case Faces::NOXNN:
+            return {&p.normal, &p.over, &p.disable, &p.normal, &p.normal};
+        case Faces::NNNNO:
+            return {&p.normal, &p.normal, &p.normal, &p.normal, &p.over};
+        case Faces::NNNNN:
+            break;
+    }
+    return skin::SurfaceTuple::All(&p.normal);
+}
+
+}  // namespace
+
+MainWindowButtons::MainWindowButtons(QWidget& window, std::function<void(int)> onClick)
+    : window_(window), onClick_(std::move(onClick)) {}
+
+void MainWindowButtons::Place(const skin::LayoutFile& layout, const MainWindowPictures& pictures) {
+    for (const PlacedButton& placed : kButtons) {
+        auto* button = new controls::CPngButton(&window_);
+        controls::SetControlId(*button, placed.id);
+        buttons_[placed.id] = button;
+        QObject::connect(button, &QAbstractButton::clicked, &window_,
+                         [this, id = placed.id] { onClick_(id); });
+        skin::PlaceImageButton(*button, layout, skin::kButtonSection, placed.skinKey,
+                               FacesOf(placed.faces, pictures));
+    }
+    for (int id : kIndicatorIds) {
+        (*this)[id].setEnabled(false);
+    }
+    for (int id : kCaptionIds) {
+        SetButtonTextStyle((*this)[id], 10);
+    }
+    controls::CPngButton& profileManager = (*this)[kProfileManagerId];
+    SetButtonTextStyle(
+        profileManager, 10,
+        controls::CPngButton::kFormatBottom | controls::CPngButton::kFormatSingleLine);
+    profileManager.SetTextRotation(268, true);
+    (*this)[kVersionId].SetTextStyle(
+        true, 8, QStringLiteral("Verdana Unicode MS"), kButtonTextColours,
+        controls::CPngButton::kFormatVCenter | controls::CPngButton::kFormatSingleLine);
+
+    const int language = skin::GetLanguageIndex();
+    (*this)[kHelpId].SetTooltip(Text(u"MAIN_HELP_PROMPT", language), true);
+    for (const ButtonText& tip : kLanguageTooltips) {
+        (*this)[tip.id].SetTooltip(Text(tip.key, language), true);
+    }
+}
+
+void MainWindowButtons::SetLinkTooltips(const QString& brandAddress, const QString& makerAddress) {
+    // The link buttons name the address they open (a "Close" tip would mislead).
+    (*this)[kMakerLinkId].SetTooltip(makerAddress, true);
+    (*this)[kBrandLinkId].SetTooltip(brandAddress, true);
+}
+
+void MainWindowButtons::SetTexts(int languageIndex) {
+    for (const ButtonText& tip : kLanguageTooltips) {
+        (*this)[tip.id].DestroyTooltip();
+        (*this)[tip.id].SetTooltip(Text(tip.key, languageIndex), true);
+    }
+    for (const ButtonText& text : kButtonTexts) {
+        (*this)[text.id].setText(Text(text.key, languageIndex));
+    }
+}
+
+}  // namespace rx::ui
