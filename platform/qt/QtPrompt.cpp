@@ -30,6 +30,13 @@ struct QtPromptState {
         std::lock_guard guard(lock);
         return shutDown;
     }
+    void ShutDown() {
+        {
+            std::lock_guard guard(lock);
+            shutDown = true;
+        }
+        changed.notify_all();
+    }
 };
 
 namespace {
@@ -231,7 +238,13 @@ std::optional<std::uint32_t> ShowColourDialog(QtPromptState& state, std::uint32_
 
 }  // namespace
 
-QtPrompt::QtPrompt() : state_(std::make_shared<QtPromptState>()) {}
+QtPrompt::QtPrompt() : state_(std::make_shared<QtPromptState>()) {
+    // Once the main event loop has ended nothing answers a question carried to it.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app,
+                         [state = state_] { state->ShutDown(); });
+    }
+}
 
 QtPrompt::~QtPrompt() {
     Shutdown();
@@ -274,11 +287,7 @@ std::optional<std::uint32_t> QtPrompt::PickColour(std::uint32_t initial) {
 }
 
 void QtPrompt::Shutdown() {
-    {
-        std::lock_guard guard(state_->lock);
-        state_->shutDown = true;
-    }
-    state_->changed.notify_all();
+    state_->ShutDown();
     QApplication* app = Application();
     if (app == nullptr) {
         return;

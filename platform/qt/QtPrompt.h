@@ -2,7 +2,8 @@
 // dialog. Any thread may ask; a question from another thread is carried to the user-interface
 // thread and its asker waits for the answer. Questions from several threads are shown one after
 // the other. After Shutdown, or when no application (or no user-interface thread) is there to
-// answer, every question gets its default answer at once.
+// answer, every question gets its default answer at once; a prompt made after the application
+// also stops asking when the application's main event loop ends.
 #pragma once
 
 #include <QDialog>

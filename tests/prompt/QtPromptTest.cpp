@@ -145,6 +145,18 @@ TEST_F(QtPromptTest, AfterShutdownEveryQuestionGetsItsDefaultAtOnce) {
     EXPECT_EQ(shown, 0);
 }
 
+TEST_F(QtPromptTest, AfterTheMainLoopEndsNobodyWaits) {
+    QtPrompt prompt;
+    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+    app_->exec();
+    // Nothing runs the user-interface thread's events any more.
+    std::thread asker([&prompt] {
+        EXPECT_EQ(prompt.Message(u"q", u"", PromptButtons::OkCancel, PromptIcon::None, false),
+                  PromptAnswer::Cancel);
+    });
+    asker.join();
+}
+
 TEST_F(QtPromptTest, ShutdownClosesTheBoxOnScreen) {
     prompt_->SetDialogRunner([this](QDialog& dialog) {
         QTimer::singleShot(0, [this] { prompt_->Shutdown(); });
