@@ -77,14 +77,14 @@ class Delivery {
 // Runs `show` on the user-interface thread and returns its answer, or `fallback` when nobody can
 // answer. Other threads take turns, so their dialogs never stack over one another.
 template <typename Answer>
-Answer AskOnUiThread(const std::shared_ptr<QtPromptState>& state, std::function<Answer()> show,
-                     Answer fallback) {
+Answer AskOnUiThread(std::shared_ptr<QtPromptState> state,
+                     std::function<Answer(QtPromptState&)> show, Answer fallback) {
     QApplication* app = Application();
     if (app == nullptr || app->thread()->isFinished() || state->IsShutDown()) {
         return fallback;
     }
     if (QThread::currentThread() == app->thread()) {
-        return show();
+        return show(*state);
     }
     std::unique_lock lock(state->lock);
     state->changed.wait(lock, [&state] { return state->shutDown || !state->turnTaken; });
@@ -97,7 +97,10 @@ Answer AskOnUiThread(const std::shared_ptr<QtPromptState>& state, std::function<
     lock.unlock();
     // Only the queued call holds the delivery: when it is dropped unrun, the fallback arrives.
     QMetaObject::invokeMethod(
-        app, [delivery = std::move(delivery), show = std::move(show)] { delivery->Give(show()); },
+        app,
+        [state, delivery = std::move(delivery), show = std::move(show)] {
+            delivery->Give(show(*state));
+        },
         Qt::QueuedConnection);
     lock.lock();
     state->changed.wait(lock, [&] { return state->shutDown || reply->has_value(); });
@@ -227,6 +230,15 @@ std::optional<std::filesystem::path> ShowFileDialog(QtPromptState& state,
     return std::filesystem::path(chosen.first().toStdU16String());
 }
 
+std::optional<std::filesystem::path> AskForFile(std::shared_ptr<QtPromptState> state,
+                                                const FileRequest& request,
+                                                QFileDialog::AcceptMode mode) {
+    return AskOnUiThread<std::optional<std::filesystem::path>>(
+        std::move(state),
+        [request, mode](QtPromptState& s) { return ShowFileDialog(s, request, mode); },
+        std::nullopt);
+}
+
 std::optional<std::uint32_t> ShowColourDialog(QtPromptState& state, std::uint32_t initial) {
     QColorDialog dialog(controls::ColorOfColorRef(initial), Parent(state));
     dialog.setOption(QColorDialog::DontUseNativeDialog);
@@ -259,31 +271,23 @@ void QtPrompt::SetDialogRunner(DialogRunner runner) {
 }
 
 PromptAnswer QtPrompt::Ask(const MessageRequest& request) {
-    const std::shared_ptr<QtPromptState> state = state_;
     return AskOnUiThread<PromptAnswer>(
-        state, [state, request] { return ShowMessage(*state, request); }, request.defaultButton);
+        state_, [request](QtPromptState& state) { return ShowMessage(state, request); },
+        request.defaultButton);
 }
 
 std::optional<std::filesystem::path> QtPrompt::OpenFile(const FileRequest& request) {
-    const std::shared_ptr<QtPromptState> state = state_;
-    return AskOnUiThread<std::optional<std::filesystem::path>>(
-        state,
-        [state, request] { return ShowFileDialog(*state, request, QFileDialog::AcceptOpen); },
-        std::nullopt);
+    return AskForFile(state_, request, QFileDialog::AcceptOpen);
 }
 
 std::optional<std::filesystem::path> QtPrompt::SaveFile(const FileRequest& request) {
-    const std::shared_ptr<QtPromptState> state = state_;
-    return AskOnUiThread<std::optional<std::filesystem::path>>(
-        state,
-        [state, request] { return ShowFileDialog(*state, request, QFileDialog::AcceptSave); },
-        std::nullopt);
+    return AskForFile(state_, request, QFileDialog::AcceptSave);
 }
 
 std::optional<std::uint32_t> QtPrompt::PickColour(std::uint32_t initial) {
-    const std::shared_ptr<QtPromptState> state = state_;
     return AskOnUiThread<std::optional<std::uint32_t>>(
-        state, [state, initial] { return ShowColourDialog(*state, initial); }, std::nullopt);
+        state_, [initial](QtPromptState& state) { return ShowColourDialog(state, initial); },
+        std::nullopt);
 }
 
 void QtPrompt::Shutdown() {
