@@ -5,7 +5,6 @@
 #include "platform/AppPaths.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/SettingsStore.h"
-#include "platform/qt/QtPrompt.h"
 
 namespace rx::app {
 
@@ -41,8 +40,6 @@ int CVantorApp::Run(const MainWindowFactory& createMainWindow) {
         platform::SetSettings(&store);
         OpenKeyboardKey(settingsFile);
     }
-    static platform::QtPrompt prompt;
-    platform::SetPrompt(&prompt);
     // The key store lock and the send lock (platform/StoreLocks.h) exist for the whole process.
 
     const std::unique_ptr<QWidget> window = createMainWindow(arguments().mid(1));
