@@ -5,6 +5,7 @@
 #include "platform/AppPaths.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/SettingsStore.h"
+#include "platform/qt/QtPrompt.h"
 #include "ui/main/CVantorDlg.h"
 
 namespace rx::app {
@@ -43,9 +44,19 @@ int CVantorApp::Run() {
     }
     // The key store lock and the send lock (platform/StoreLocks.h) exist for the whole process.
 
-    ui::CVantorDlg window(arguments().mid(1), ui::ProcessServices());
-    window.InitDialog();
-    return exec();
+    // Message boxes and file dialogs for every part of the program, device threads included; it
+    // outlives the window, whose closing sequence shuts it down.
+    platform::QtPrompt prompt;
+    platform::SetPrompt(&prompt);
+    int exitCode = 0;
+    {
+        ui::CVantorDlg window(arguments().mid(1), ui::ProcessServices());
+        prompt.SetOwner(&window);
+        window.InitDialog();
+        exitCode = exec();
+    }
+    platform::SetPrompt(nullptr);
+    return exitCode;
 }
 
 }  // namespace rx::app

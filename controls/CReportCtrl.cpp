@@ -110,7 +110,6 @@ void CReportCtrl::FillRow(int row) {
 
 void CReportCtrl::SetCheckboxStyle(int style) {
     checkboxStyle_ = style;
-    bool keptOne = false;
     for (int row = 0; row < rowCount(); ++row) {
         QTableWidgetItem* cell = Cell(row, 0);
         if (cell == nullptr) {
@@ -118,13 +117,13 @@ void CReportCtrl::SetCheckboxStyle(int style) {
         }
         if (style == kNoCheckboxes) {
             cell->setData(Qt::CheckStateRole, QVariant());
-            continue;
+        } else if (!cell->data(Qt::CheckStateRole).isValid()) {
+            cell->setData(Qt::CheckStateRole, Qt::Unchecked);
         }
-        const bool checked = cell->data(Qt::CheckStateRole).toInt() == Qt::Checked;
-        // Single-check mode keeps at most the first checked row.
-        const bool keep = checked && !(style == kSingleCheck && keptOne);
-        keptOne = keptOne || keep;
-        cell->setData(Qt::CheckStateRole, keep ? Qt::Checked : Qt::Unchecked);
+    }
+    // Single-check mode starts with no row checked; the owner checks the one it means.
+    if (style == kSingleCheck) {
+        SetAllItemStates(kAllRows, kUnchecked);
     }
 }
 
@@ -349,10 +348,17 @@ int CReportCtrl::GetFirstItem(unsigned mask, int after) const {
     return -1;
 }
 
+void CReportCtrl::NotifyStateChanged(int row) {
+    if (stateChanged_) {
+        stateChanged_(row, *this);
+    }
+}
+
 void CReportCtrl::UncheckOthers(int row) {
     for (int other = 0; other < rowCount(); ++other) {
         if (other != row && IsChecked(other)) {
             SetChecked(other, false);
+            NotifyStateChanged(other);
         }
     }
 }
@@ -369,18 +375,14 @@ int CReportCtrl::SetItemStates(int row, unsigned flags) {
     }
     if (flags & kChecked) {
         SetChecked(row, true);
-        if (stateChanged_) {
-            stateChanged_(row, *this);
-        }
+        NotifyStateChanged(row);
         if (checkboxStyle_ == kSingleCheck) {
             UncheckOthers(row);
         }
     }
     if (flags & kUnchecked) {
         SetChecked(row, false);
-        if (stateChanged_) {
-            stateChanged_(row, *this);
-        }
+        NotifyStateChanged(row);
     }
     if (flags & kFocused) {
         FocusRow(row, true);
@@ -561,6 +563,7 @@ void CReportCtrl::HandleMouse(QMouseEvent* event, bool doubleClick) {
         if (checkboxStyle_ == kSingleCheck && IsChecked(row)) {
             UncheckOthers(row);
         }
+        NotifyStateChanged(row);
         selectionModel()->clearSelection();
         SelectRow(row, true);
         FocusRow(row, true);

@@ -142,6 +142,8 @@ class CReportCtrl : public QTableWidget {
     bool IsRowSelected(int row) const;
     void SelectRow(int row, bool selected);
     void FocusRow(int row, bool focused);
+    // The state-changed callback, after every check or uncheck.
+    void NotifyStateChanged(int row);
     void UncheckOthers(int row);
     void FillRow(int row);
     QTableWidgetItem* Cell(int row, int column) const;

@@ -23,12 +23,6 @@ KeyStore& SendCopy() {
     return copy;
 }
 
-void ShowTopMost(std::u16string_view textKey) {
-    platform::CurrentPrompt().Message(skin::LoadText(textKey, skin::GetLanguageIndex()), u"",
-                                      platform::PromptButtons::Ok, platform::PromptIcon::Warning,
-                                      true);
-}
-
 struct Encoded {
     std::vector<std::uint8_t> block;
     bool withNames = false;
@@ -73,8 +67,8 @@ EncodeResult Encode(KeyStore& store, SendScope scope, KeyboardState& keyboard,
 
 }  // namespace
 
-int SendKeyStore(KeyStore& store, SendScope scope, KeyboardState& keyboard,
-                 device::CommandExchange& exchange) {
+SendOutcome SendKeyStore(KeyStore& store, SendScope scope, KeyboardState& keyboard,
+                         device::CommandExchange& exchange) {
     Encoded encoded;
     EncodeResult encodeResult = EncodeResult::NoMemory;
     try {
@@ -84,11 +78,10 @@ int SendKeyStore(KeyStore& store, SendScope scope, KeyboardState& keyboard,
     }
     switch (encodeResult) {
         case EncodeResult::MacrosTooLong:
-            ShowTopMost(u"EXTRA_MACRO_TOO_LONG");
-            return 0;
+            return {0, SendNotice::MacrosTooLong};
         case EncodeResult::NoProfile:
         case EncodeResult::NoMemory:
-            return 0;
+            return {};
         case EncodeResult::Ok:
             break;
     }
@@ -100,10 +93,20 @@ int SendKeyStore(KeyStore& store, SendScope scope, KeyboardState& keyboard,
         result = device::WriteKeyMatrix(exchange, profile, matrix);
     }
     device::EndConfigWrite(exchange);
-    if (!encoded.withNames) {
-        ShowTopMost(u"EXTRA_PROFILE_SPACE_TIGHT");
+    return {result == device::kResultOk ? 1 : 0,
+            encoded.withNames ? SendNotice::None : SendNotice::NamesLeftOut};
+}
+
+void ShowSendNotice(SendNotice notice) {
+    if (notice == SendNotice::None) {
+        return;
     }
-    return result == device::kResultOk ? 1 : 0;
+    const std::u16string_view textKey = notice == SendNotice::MacrosTooLong
+                                            ? u"EXTRA_MACRO_TOO_LONG"
+                                            : u"EXTRA_PROFILE_SPACE_TIGHT";
+    platform::CurrentPrompt().Message(skin::LoadText(textKey, skin::GetLanguageIndex()), u"",
+                                      platform::PromptButtons::Ok, platform::PromptIcon::Warning,
+                                      true);
 }
 
 void ReleaseSendCopy() {

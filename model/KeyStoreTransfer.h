@@ -13,13 +13,29 @@ namespace rx::model {
 
 enum class SendScope { AllProfiles, CurrentProfile };
 
+// What the user is to be told after a send.
+enum class SendNotice {
+    None,
+    MacrosTooLong,  // nothing was sent
+    NamesLeftOut,   // keys and macros were sent, the macro names did not fit
+};
+
+struct SendOutcome {
+    int result = 0;  // 1 when the last key matrix was written
+    SendNotice notice = SendNotice::None;
+};
+
 // Sends `store` to the keyboard. The caller holds the key store lock; the send copy is made and
-// encoded under the send lock. A macro list too large for the keyboard's macro space shows
-// "EXTRA_MACRO_TOO_LONG" and sends nothing; names that do not fit are left out and
-// "EXTRA_PROFILE_SPACE_TIGHT" is shown after the send. 1 when the last key matrix was written.
-// Sending the current profile when it cannot be read sends nothing and returns 0.
-int SendKeyStore(KeyStore& store, SendScope scope, KeyboardState& keyboard,
-                 device::CommandExchange& exchange);
+// encoded under the send lock. A macro list too large for the keyboard's macro space sends
+// nothing; names that do not fit are left out. Sending the current profile when it cannot be
+// read sends nothing. The notice is shown by the caller, with ShowSendNotice, once the key store
+// lock is released: a message box waits for the user, and device threads need the lock.
+SendOutcome SendKeyStore(KeyStore& store, SendScope scope, KeyboardState& keyboard,
+                         device::CommandExchange& exchange);
+
+// The top-most message box of a notice: "EXTRA_MACRO_TOO_LONG" or "EXTRA_PROFILE_SPACE_TIGHT";
+// nothing for None. Call it without holding the key store lock or the send lock.
+void ShowSendNotice(SendNotice notice);
 
 // Releases the send copy (at shutdown), under the send lock.
 void ReleaseSendCopy();

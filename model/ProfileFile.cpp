@@ -54,13 +54,6 @@ bool HeaderValid(std::span<const std::uint8_t> header) {
            header[kHeaderChecksumOffset] == ImageHeaderChecksum(header);
 }
 
-void ShowFormatError(const std::filesystem::path& file) {
-    const std::u16string format = skin::LoadText(u"PROFILE_FORMAT_ERROR", skin::GetLanguageIndex());
-    platform::CurrentPrompt().Message(skin::FormatText(format, {file.u16string()}), u"",
-                                      platform::PromptButtons::Ok, platform::PromptIcon::Error,
-                                      true);
-}
-
 }  // namespace
 
 int WriteProfileFile(const std::filesystem::path& file, KeyStore& store) try {
@@ -93,10 +86,19 @@ int CheckProfileFile(const std::filesystem::path& file) {
     // A file changed while being checked reads short: it is as invalid as any other.
     if (header->size() < kCheckedHeaderSize || !HeaderValid(*header) ||
         GetLe32(*header, kHeaderTotalOffset) != size) {
-        ShowFormatError(file);
-        return 0;
+        return kProfileFileMismatch;
     }
     return 1;
+}
+
+void ShowProfileCheckNotice(const std::filesystem::path& file, int checkResult) {
+    if (checkResult != kProfileFileMismatch) {
+        return;
+    }
+    const std::u16string format = skin::LoadText(u"PROFILE_FORMAT_ERROR", skin::GetLanguageIndex());
+    platform::CurrentPrompt().Message(skin::FormatText(format, {file.u16string()}), u"",
+                                      platform::PromptButtons::Ok, platform::PromptIcon::Error,
+                                      true);
 }
 
 int LoadKeyStore(const std::filesystem::path& file, KeyStore& store) {

@@ -186,7 +186,7 @@ void BM_SendAllProfilesAt1msPerReport(benchmark::State& state) {
         korvel_sim_clear_command_log();
         const auto start = std::chrono::steady_clock::now();
         std::lock_guard lock(platform::KeyStoreLock());
-        if (SendKeyStore(store, SendScope::AllProfiles, keyboard, exchange) != 1) {
+        if (SendKeyStore(store, SendScope::AllProfiles, keyboard, exchange).result != 1) {
             state.SkipWithError("the send failed");
             break;
         }

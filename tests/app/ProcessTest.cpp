@@ -118,6 +118,8 @@ class ProcessTest : public ::testing::Test {
     Copy& StartRunning(const QStringList& arguments = {}) {
         Copy& copy = Start(arguments);
         EXPECT_TRUE(copy.WaitForTrace("rx07b: ready")) << copy.trace.toStdString();
+        // The simulated keyboard was found: an OPEN now shows the window, not the no-keyboard box.
+        EXPECT_TRUE(copy.WaitForTrace("rx07b: icon 141")) << copy.trace.toStdString();
         return copy;
     }
 

@@ -101,12 +101,56 @@ TEST_F(ReportCtrlTest, SingleCheckClickUnchecksTheOtherAndNotifiesOnce) {
     EXPECT_EQ(list_.GetItemCount(CReportCtrl::kSelected), 1);
 }
 
-TEST_F(ReportCtrlTest, SwitchingToSingleCheckKeepsOneCheckedRow) {
+TEST_F(ReportCtrlTest, SwitchingToSingleCheckUnchecksEveryRow) {
     list_.SetItemStates(1, CReportCtrl::kChecked);
     list_.SetItemStates(2, CReportCtrl::kChecked);
     list_.SetCheckboxStyle(CReportCtrl::kSingleCheck);
-    EXPECT_EQ(list_.GetItemCount(CReportCtrl::kChecked), 1);
-    EXPECT_EQ(list_.GetFirstItem(CReportCtrl::kChecked), 1);
+    EXPECT_EQ(list_.GetItemCount(CReportCtrl::kChecked), 0);
+    EXPECT_EQ(list_.GetItemCount(CReportCtrl::kUnchecked), 4);
+}
+
+// The state-changed callback follows every check and uncheck: by a click, and of the rows that
+// single-check mode unchecks.
+TEST_F(ReportCtrlTest, StateCallbackFollowsEveryCheckChange) {
+    const struct {
+        const char* what;
+        int style;
+        std::vector<int> checkedBefore;
+        int clicked;     // a row whose check box is clicked, or -1
+        int checkedRow;  // else a row checked with SetItemStates
+        std::vector<int> calls;
+        std::vector<int> checkedAfter;
+    } cases[] = {
+        {"click checks", CReportCtrl::kCheckboxes, {}, 1, -1, {1}, {1}},
+        {"click unchecks", CReportCtrl::kCheckboxes, {1, 3}, 1, -1, {1}, {3}},
+        {"single: click checks", CReportCtrl::kSingleCheck, {0}, 2, -1, {0, 2}, {2}},
+        {"single: click unchecks", CReportCtrl::kSingleCheck, {2}, 2, -1, {2}, {}},
+        {"fixed: click changes nothing", CReportCtrl::kFixedChecks, {1}, 1, -1, {}, {1}},
+        {"single: set checks", CReportCtrl::kSingleCheck, {0}, -1, 3, {3, 0}, {3}},
+    };
+    for (const auto& c : cases) {
+        list_.SetStateCallback(nullptr);
+        list_.SetCheckboxStyle(CReportCtrl::kCheckboxes);
+        list_.SetAllItemStates(CReportCtrl::kAllRows, CReportCtrl::kUnchecked);
+        list_.SetCheckboxStyle(c.style);
+        for (int row : c.checkedBefore) {
+            list_.SetItemStates(row, CReportCtrl::kChecked);
+        }
+        std::vector<int> calls;
+        list_.SetStateCallback([&calls](int row, CReportCtrl&) { calls.push_back(row); });
+        if (c.clicked >= 0) {
+            Click(CheckBox(c.clicked));
+        } else {
+            list_.SetItemStates(c.checkedRow, CReportCtrl::kChecked);
+        }
+        std::vector<int> checked;
+        for (int row = list_.GetFirstItem(CReportCtrl::kChecked); row >= 0;
+             row = list_.GetFirstItem(CReportCtrl::kChecked, row)) {
+            checked.push_back(row);
+        }
+        EXPECT_EQ(calls, c.calls) << c.what;
+        EXPECT_EQ(checked, c.checkedAfter) << c.what;
+    }
 }
 
 TEST_F(ReportCtrlTest, FixedChecksRefuseClicksAndSpaceNeverToggles) {

@@ -60,11 +60,18 @@ class KeyStoreSend : public ::testing::Test {
     void TearDown() override {
         std::filesystem::remove(file_);
         korvel_sim_set_plugged(1);
+        EXPECT_EQ(prompt_.AskedUnderLock(), 0);
     }
 
-    int Send(SendScope scope) {
-        std::lock_guard lock(platform::KeyStoreLock());
-        return SendKeyStore(store_, scope, keyboard_, sim_.Exchange());
+    // As the program sends: under the key store lock, and the notice shown after it.
+    SendOutcome Send(SendScope scope) {
+        SendOutcome outcome;
+        {
+            std::lock_guard lock(platform::KeyStoreLock());
+            outcome = SendKeyStore(store_, scope, keyboard_, sim_.Exchange());
+        }
+        ShowSendNotice(outcome.notice);
+        return outcome;
     }
     DeviceKeyCode Written(int profile, int position) {
         const Bytes matrices = sim_.Area(KORVEL_SIM_AREA_KEY_MATRICES);
@@ -119,7 +126,7 @@ class KeyStoreSend : public ::testing::Test {
 TEST_F(KeyStoreSend, AllProfilesWritesEveryMatrixAndTheBlockBetweenBeginAndEnd) {
     FillStore();
     korvel_sim_clear_command_log();
-    ASSERT_EQ(Send(SendScope::AllProfiles), 1);
+    ASSERT_EQ(Send(SendScope::AllProfiles).result, 1);
 
     const int g1 = PositionOf({6, 0xA2, 1});
     const struct {
@@ -162,7 +169,7 @@ TEST_F(KeyStoreSend, CurrentProfileWritesOnlyThatMatrix) {
     korvel_sim_write_area(KORVEL_SIM_AREA_SETTINGS, 10, &profile, 1);
     store_.SetEntry(0, 30, Entry(KeyActionType::Disabled, 0));
     store_.SetEntry(2, 30, Entry(KeyActionType::SingleKey, 48));
-    ASSERT_EQ(Send(SendScope::CurrentProfile), 1);
+    ASSERT_EQ(Send(SendScope::CurrentProfile).result, 1);
     EXPECT_EQ(Written(2, 0), (DeviceKeyCode{2, 2, 0x05}));
     const Bytes matrices = sim_.Area(KORVEL_SIM_AREA_KEY_MATRICES);
     EXPECT_EQ(Bytes(matrices.begin(), matrices.begin() + 2 * kMatrixSize),
@@ -171,7 +178,7 @@ TEST_F(KeyStoreSend, CurrentProfileWritesOnlyThatMatrix) {
 
 TEST_F(KeyStoreSend, ReadingTheKeyboardBackGivesTheSameAssignments) {
     FillStore();
-    ASSERT_EQ(Send(SendScope::AllProfiles), 1);
+    ASSERT_EQ(Send(SendScope::AllProfiles).result, 1);
     ASSERT_EQ(ReadKeyboardToFile(file_, keyboard_, sim_.Exchange()), 1);
     KeyStore read;
     ASSERT_EQ(LoadKeyStore(file_, read), 1);
@@ -199,13 +206,21 @@ TEST_F(KeyStoreSend, MacrosBeyondTheMacroSpaceSendNothing) {
         std::span<const std::uint8_t, 44>(sim_.Area(KORVEL_SIM_AREA_SETTINGS)));
     store_.SetMacros({Macro(1, u"m", 27)});  // 16 + 2 + 4 + 108 = 130 without names
     korvel_sim_clear_command_log();
-    EXPECT_EQ(Send(SendScope::AllProfiles), 0);
+    const SendOutcome refused = Send(SendScope::AllProfiles);
+    EXPECT_EQ(refused.result, 0);
+    EXPECT_EQ(refused.notice, SendNotice::MacrosTooLong);
     EXPECT_EQ(korvel_sim_command_count(), 0);
-    EXPECT_EQ(prompt_.Texts(), std::vector<std::u16string>{rx::testing::kTooLongText});
+    const auto shown = prompt_.Requests();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, rx::testing::kTooLongText);
+    EXPECT_TRUE(shown[0].topMost);
 
     KeyboardState unread;  // no settings block yet: a macro space of 0
     std::lock_guard lock(platform::KeyStoreLock());
-    EXPECT_EQ(SendKeyStore(store_, SendScope::AllProfiles, unread, sim_.Exchange()), 0);
+    const SendOutcome outcome =
+        SendKeyStore(store_, SendScope::AllProfiles, unread, sim_.Exchange());
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(outcome.notice, SendNotice::MacrosTooLong);
 }
 
 TEST_F(KeyStoreSend, NamesThatDoNotFitAreLeftOut) {
@@ -213,11 +228,16 @@ TEST_F(KeyStoreSend, NamesThatDoNotFitAreLeftOut) {
     keyboard_.SetSettingsBlock(
         std::span<const std::uint8_t, 44>(sim_.Area(KORVEL_SIM_AREA_SETTINGS)));
     store_.SetMacros({Macro(1, u"a name of twenty chr", 25)});  // 122 bytes, 162 with the name
-    EXPECT_EQ(Send(SendScope::AllProfiles), 1);
+    const SendOutcome outcome = Send(SendScope::AllProfiles);
+    EXPECT_EQ(outcome.result, 1);
+    EXPECT_EQ(outcome.notice, SendNotice::NamesLeftOut);
     const Bytes area = sim_.Area(KORVEL_SIM_AREA_MACRO);
     EXPECT_EQ(GetLe16(area, 2), 122);
     EXPECT_EQ(GetLe16(area, 6), 0);
-    EXPECT_EQ(prompt_.Texts(), std::vector<std::u16string>{rx::testing::kSpaceTightText});
+    const auto shown = prompt_.Requests();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, rx::testing::kSpaceTightText);
+    EXPECT_TRUE(shown[0].topMost);
 
     ASSERT_EQ(ReadKeyboardToFile(file_, keyboard_, sim_.Exchange()), 1);
     KeyStore read;
@@ -229,17 +249,17 @@ TEST_F(KeyStoreSend, NamesThatDoNotFitAreLeftOut) {
 TEST_F(KeyStoreSend, RefusedBeginStillSendsTheRest) {
     store_.SetEntry(1, 30, Entry(KeyActionType::SingleKey, 48));
     korvel_sim_fault_status(0xFE, 3);  // begin refused on every attempt
-    EXPECT_EQ(Send(SendScope::AllProfiles), 1);
+    EXPECT_EQ(Send(SendScope::AllProfiles).result, 1);
     EXPECT_EQ(Written(1, 0), (DeviceKeyCode{2, 2, 0x05}));
 }
 
 TEST_F(KeyStoreSend, WithoutKeyboardNothingIsReadOrWritten) {
     korvel_sim_set_plugged(0);
-    EXPECT_EQ(Send(SendScope::AllProfiles), 0);
+    EXPECT_EQ(Send(SendScope::AllProfiles).result, 0);
     keyboard_.UnsetCurrentProfile();
     EXPECT_EQ(ReadKeyboardToFile(file_, keyboard_, sim_.Exchange()), 0);
     EXPECT_FALSE(std::filesystem::exists(file_));
-    EXPECT_EQ(Send(SendScope::CurrentProfile), 0);
+    EXPECT_EQ(Send(SendScope::CurrentProfile).result, 0);
 }
 
 // A keyboard whose memory holds nonsense reads back as empty or Disabled entries.

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <random>
 
 #include <signal.h>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/LittleEndian.h"
+#include "platform/StoreLocks.h"
 #include "tests/keystore/KeyStoreTestSupport.h"
 #include "tests/lighting/TempFolder.h"
 
@@ -92,7 +94,8 @@ TEST_F(ProfileFile, CheckRefusesInconsistentFilesWithTheFormatMessage) {
     };
     const Case cases[] = {
         {"untouched", [](Bytes&) {}, 1},
-        {"header byte changed without its checksum", [](Bytes& b) { b[20] = 1; }, 0},
+        {"header byte changed without its checksum", [](Bytes& b) { b[20] = 1; },
+         kProfileFileMismatch},
         {"reserved header byte changed with its checksum",
          [](Bytes& b) {
              b[20] = 1;
@@ -112,7 +115,7 @@ TEST_F(ProfileFile, CheckRefusesInconsistentFilesWithTheFormatMessage) {
              b[30] = 2;
              FixChecksum(b);
          },
-         0},
+         kProfileFileMismatch},
         {"macro count 101",
          [](Bytes& b) {
              const std::uint32_t strings = GetLe32(b, 16);
@@ -121,28 +124,28 @@ TEST_F(ProfileFile, CheckRefusesInconsistentFilesWithTheFormatMessage) {
              PutLe32(b, 8, static_cast<std::uint32_t>(b.size()));
              FixChecksum(b);
          },
-         0},
+         kProfileFileMismatch},
         {"signature",
          [](Bytes& b) {
              b[0] = 'G';
              FixChecksum(b);
          },
-         0},
+         kProfileFileMismatch},
         {"entry count",
          [](Bytes& b) {
              PutLe16(b, 12, 2047);
              FixChecksum(b);
          },
-         0},
+         kProfileFileMismatch},
         {"total not the sum of its parts",
          [](Bytes& b) {
              PutLe32(b, 8, GetLe32(b, 8) + 2);
              b.resize(b.size() + 2);
              FixChecksum(b);
          },
-         0},
-        {"truncated", [](Bytes& b) { b.pop_back(); }, 0},
-        {"oversized", [](Bytes& b) { b.push_back(0); }, 0},
+         kProfileFileMismatch},
+        {"truncated", [](Bytes& b) { b.pop_back(); }, kProfileFileMismatch},
+        {"oversized", [](Bytes& b) { b.push_back(0); }, kProfileFileMismatch},
     };
     const auto file = folder_.Path() / "check.vnp";
     for (const Case& c : cases) {
@@ -150,7 +153,15 @@ TEST_F(ProfileFile, CheckRefusesInconsistentFilesWithTheFormatMessage) {
         c.change(bytes);
         WriteAll(file, bytes);
         rx::testing::RecordingPrompt prompt;
-        EXPECT_EQ(CheckProfileFile(file), c.result) << c.what;
+        int result = 0;
+        {
+            // A restore may check under the key store lock: the check itself asks nothing.
+            std::lock_guard lock(platform::KeyStoreLock());
+            result = CheckProfileFile(file);
+        }
+        EXPECT_EQ(result, c.result) << c.what;
+        EXPECT_TRUE(prompt.Texts().empty()) << c.what;
+        ShowProfileCheckNotice(file, result);
         const auto expected = c.result == 1 ? std::vector<std::u16string>{}
                                             : std::vector<std::u16string>{FormatError(file)};
         EXPECT_EQ(prompt.Texts(), expected) << c.what;
@@ -159,9 +170,12 @@ TEST_F(ProfileFile, CheckRefusesInconsistentFilesWithTheFormatMessage) {
 
 TEST_F(ProfileFile, CheckIsSilentForMissingAndShortFiles) {
     WriteAll(folder_.Path() / "short.vnp", Bytes(32831, 0));
-    EXPECT_EQ(CheckProfileFile(folder_.Path() / "short.vnp"), 0);
-    EXPECT_EQ(CheckProfileFile(folder_.Path() / "missing.vnp"), 0);
-    EXPECT_EQ(CheckProfileFile(folder_.Path()), 0);
+    for (const auto& file :
+         {folder_.Path() / "short.vnp", folder_.Path() / "missing.vnp", folder_.Path()}) {
+        const int result = CheckProfileFile(file);
+        EXPECT_EQ(result, 0) << file;
+        ShowProfileCheckNotice(file, result);
+    }
     EXPECT_TRUE(prompt_.Texts().empty());
 }
 

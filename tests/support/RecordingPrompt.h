@@ -1,16 +1,20 @@
-// The prompt tests install: records every message box and answers Ok, answers the colour dialog
-// with a set colour (or cancels) and records what it was asked. It is the process-wide prompt for
-// its lifetime, and may be called from any thread (device threads show message boxes too).
+// The prompt tests install: records every message box and answers it with its default button,
+// answers the colour dialog with a set colour (or cancels) and records what it was asked. It is
+// the process-wide prompt for its lifetime, and may be called from any thread (device threads
+// show message boxes too). It also notes every box asked while a key store lock was held.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Prompt.h"
+#include "platform/StoreLocks.h"
 
 namespace rx::testing {
 
@@ -21,32 +25,36 @@ class RecordingPrompt : public platform::Prompt {
     RecordingPrompt(const RecordingPrompt&) = delete;
     RecordingPrompt& operator=(const RecordingPrompt&) = delete;
 
-    std::vector<std::u16string> Texts() const { return Locked(texts_); }
-    std::vector<std::u16string> Captions() const { return Locked(captions_); }
-    std::vector<platform::PromptIcon> Icons() const { return Locked(icons_); }
+    std::vector<platform::MessageRequest> Requests() const { return Locked(requests_); }
+    std::vector<std::u16string> Texts() const { return Field(&platform::MessageRequest::text); }
+    std::vector<std::u16string> Captions() const {
+        return Field(&platform::MessageRequest::caption);
+    }
+    std::vector<platform::PromptIcon> Icons() const {
+        return Field(&platform::MessageRequest::icon);
+    }
+    // How many boxes were asked while the key store lock or the send lock was held by anyone.
+    int AskedUnderLock() const {
+        std::lock_guard guard(lock_);
+        return askedUnderLock_;
+    }
     std::vector<std::uint32_t> ColoursAsked() const { return Locked(coloursAsked_); }
     void SetColourAnswer(std::optional<std::uint32_t> answer) {
         std::lock_guard guard(lock_);
         colourAnswer_ = answer;
     }
 
-    platform::PromptAnswer Message(const std::u16string& text, const std::u16string& caption,
-                                   platform::PromptButtons, platform::PromptIcon icon,
-                                   bool) override {
+    platform::PromptAnswer Ask(const platform::MessageRequest& request) override {
+        const bool underLock = StoreLockHeld();
         std::lock_guard guard(lock_);
-        texts_.push_back(text);
-        captions_.push_back(caption);
-        icons_.push_back(icon);
-        return platform::PromptAnswer::Ok;
+        requests_.push_back(request);
+        askedUnderLock_ += underLock ? 1 : 0;
+        return request.defaultButton;
     }
-    std::optional<std::filesystem::path> OpenFile(const std::u16string&,
-                                                  const std::filesystem::path&,
-                                                  const std::u16string&) override {
+    std::optional<std::filesystem::path> OpenFile(const platform::FileRequest&) override {
         return std::nullopt;
     }
-    std::optional<std::filesystem::path> SaveFile(const std::u16string&,
-                                                  const std::filesystem::path&,
-                                                  const std::u16string&) override {
+    std::optional<std::filesystem::path> SaveFile(const platform::FileRequest&) override {
         return std::nullopt;
     }
     std::optional<std::uint32_t> PickColour(std::uint32_t initial) override {
@@ -56,17 +64,35 @@ class RecordingPrompt : public platform::Prompt {
     }
 
   private:
+    // Tried from another thread: the key store lock is recursive, so the asking thread itself
+    // would always get it.
+    static bool StoreLockHeld() {
+        bool held = false;
+        std::thread([&held] {
+            std::unique_lock store(platform::KeyStoreLock(), std::try_to_lock);
+            std::unique_lock send(platform::SendLock(), std::try_to_lock);
+            held = !store.owns_lock() || !send.owns_lock();
+        }).join();
+        return held;
+    }
     template <typename T>
     std::vector<T> Locked(const std::vector<T>& values) const {
         std::lock_guard guard(lock_);
         return values;
     }
+    template <typename T>
+    std::vector<T> Field(T platform::MessageRequest::*field) const {
+        std::lock_guard guard(lock_);
+        std::vector<T> values(requests_.size());
+        std::transform(requests_.begin(), requests_.end(), values.begin(),
+                       [field](const platform::MessageRequest& r) { return r.*field; });
+        return values;
+    }
 
     platform::Prompt* previous_;
     mutable std::mutex lock_;
-    std::vector<std::u16string> texts_;
-    std::vector<std::u16string> captions_;
-    std::vector<platform::PromptIcon> icons_;
+    std::vector<platform::MessageRequest> requests_;
+    int askedUnderLock_ = 0;
     std::vector<std::uint32_t> coloursAsked_;
     std::optional<std::uint32_t> colourAnswer_;
 };

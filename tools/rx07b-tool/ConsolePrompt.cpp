@@ -6,31 +6,17 @@
 
 namespace rx::tool {
 
-platform::PromptAnswer ConsolePrompt::Message(const std::u16string& text, const std::u16string&,
-                                              platform::PromptButtons buttons, platform::PromptIcon,
-                                              bool) {
-    std::cerr << platform::ToUtf8(text) << '\n';
-    // A question nobody answers is declined.
-    switch (buttons) {
-        case platform::PromptButtons::Ok:
-        case platform::PromptButtons::OkCancel:
-            return platform::PromptAnswer::Ok;
-        case platform::PromptButtons::RetryCancel:
-            return platform::PromptAnswer::Cancel;
-        default:
-            return platform::PromptAnswer::No;
-    }
+platform::PromptAnswer ConsolePrompt::Ask(const platform::MessageRequest& request) {
+    std::cerr << platform::ToUtf8(request.text) << '\n';
+    // A question nobody answers gets its default answer.
+    return request.defaultButton;
 }
 
-std::optional<std::filesystem::path> ConsolePrompt::OpenFile(const std::u16string&,
-                                                             const std::filesystem::path&,
-                                                             const std::u16string&) {
+std::optional<std::filesystem::path> ConsolePrompt::OpenFile(const platform::FileRequest&) {
     return std::nullopt;
 }
 
-std::optional<std::filesystem::path> ConsolePrompt::SaveFile(const std::u16string&,
-                                                             const std::filesystem::path&,
-                                                             const std::u16string&) {
+std::optional<std::filesystem::path> ConsolePrompt::SaveFile(const platform::FileRequest&) {
     return std::nullopt;
 }
 

@@ -8,15 +8,9 @@ namespace rx::tool {
 
 class ConsolePrompt : public platform::Prompt {
   public:
-    platform::PromptAnswer Message(const std::u16string& text, const std::u16string& caption,
-                                   platform::PromptButtons buttons, platform::PromptIcon icon,
-                                   bool topMost) override;
-    std::optional<std::filesystem::path> OpenFile(const std::u16string& caption,
-                                                  const std::filesystem::path& folder,
-                                                  const std::u16string& filter) override;
-    std::optional<std::filesystem::path> SaveFile(const std::u16string& caption,
-                                                  const std::filesystem::path& suggested,
-                                                  const std::u16string& filter) override;
+    platform::PromptAnswer Ask(const platform::MessageRequest& request) override;
+    std::optional<std::filesystem::path> OpenFile(const platform::FileRequest& request) override;
+    std::optional<std::filesystem::path> SaveFile(const platform::FileRequest& request) override;
     std::optional<std::uint32_t> PickColour(std::uint32_t initial) override;
 };
 

@@ -105,8 +105,15 @@ class Keyboard {
     KeyboardState* state_;
 };
 
+// The model's message boxes go to standard error here: a mismatch names the file.
+int CheckedProfileFile(const std::filesystem::path& file) {
+    const int check = rx::model::CheckProfileFile(file);
+    rx::model::ShowProfileCheckNotice(file, check);
+    return check;
+}
+
 int Check(const std::filesystem::path& file) {
-    switch (rx::model::CheckProfileFile(file)) {
+    switch (CheckedProfileFile(file)) {
         case 1:
             std::cout << "valid\n";
             return kExitOk;
@@ -118,7 +125,7 @@ int Check(const std::filesystem::path& file) {
 }
 
 int Dump(const std::filesystem::path& file, bool json) {
-    if (rx::model::CheckProfileFile(file) != 1) {
+    if (CheckedProfileFile(file) != 1) {
         return Fail(file.string() + " is not a valid profile file");
     }
     rx::model::KeyStore store;
@@ -141,19 +148,24 @@ int Backup(Keyboard& keyboard, const std::filesystem::path& file) {
 }
 
 int Restore(Keyboard& keyboard, const std::filesystem::path& file) {
-    if (rx::model::CheckProfileFile(file) != 1) {
+    if (CheckedProfileFile(file) != 1) {
         return Fail(file.string() + " is not a valid profile file");
     }
     if (!keyboard.ReadArrivalState()) {
         return Fail("the keyboard does not answer");
     }
-    std::lock_guard lock(rx::platform::KeyStoreLock());
-    rx::model::KeyStore& store = rx::model::ProcessKeyStore();
-    if (rx::model::LoadKeyStore(file, store) != 1) {
-        return Fail("cannot read " + file.string());
+    rx::model::SendOutcome sent;
+    {
+        std::lock_guard lock(rx::platform::KeyStoreLock());
+        rx::model::KeyStore& store = rx::model::ProcessKeyStore();
+        if (rx::model::LoadKeyStore(file, store) != 1) {
+            return Fail("cannot read " + file.string());
+        }
+        sent = rx::model::SendKeyStore(store, rx::model::SendScope::AllProfiles, keyboard.State(),
+                                       keyboard.Exchange());
     }
-    if (rx::model::SendKeyStore(store, rx::model::SendScope::AllProfiles, keyboard.State(),
-                                keyboard.Exchange()) != 1) {
+    rx::model::ShowSendNotice(sent.notice);
+    if (sent.result != 1) {
         return Fail("sending " + file.string() + " to the keyboard failed");
     }
     return kExitOk;

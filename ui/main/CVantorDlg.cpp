@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <chrono>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "controls/ControlId.h"
@@ -145,6 +146,7 @@ std::int64_t CVantorDlg::OnPortRequest(const platform::WindowMessage& message) {
             return 1;
         case kPortTrayIcon:
             tray_->SetTrayIcon(static_cast<int>(message.lParam));
+            shell::Trace("icon " + std::to_string(message.lParam));
             return 1;
         case kPortProfileButtons:
             ShowProfileButtons(static_cast<int>(message.lParam));
@@ -495,6 +497,8 @@ void CVantorDlg::CloseProgram() {
     if (closing_) {
         return;
     }
+    // Questions open or still to come get their default answers: nobody is there to answer.
+    services_.prompt.Shutdown();
     hide();
     shell::ShutdownHooks hooks;
     hooks.cancelDialogs = [this] {
