@@ -21,13 +21,13 @@ struct HidrawAccess {
 };
 
 // Walks /sys/class/hidraw for nodes whose HID device carries the keyboard's vendor and product
-// (uevent line HID_ID=<bus>:<vendor>:<product>, four, eight and eight hex digits) and tries to open each
-// /dev/hidrawN read-write. Nodes that vanish or fail for other reasons are in neither list. Both
-// lists are sorted by node number.
+// (uevent line HID_ID=<bus>:<vendor>:<product>, with four, eight and eight hex digits) and tries to
+// open each /dev/hidrawN read-write. Nodes that vanish or fail for other reasons are in neither
+// list. Both lists are sorted by node number.
 HidrawAccess CheckKeyboardAccess();
 
-// The vendor and product of a HID device's uevent text; false when it has no well-formed HID_ID
-// line. Outside input: any text is accepted.
+// The vendor and product of a HID device's uevent text; false when its HID_ID line is missing or
+// malformed. Outside input: any text is accepted.
 bool ParseHidId(const std::string& uevent, std::uint32_t& vendor, std::uint32_t& product);
 
 }  // namespace rx::platform
