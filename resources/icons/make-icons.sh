@@ -6,12 +6,12 @@
 #   141  orange keyboard: keyboard attached
 #   142  blue badge with a white triangle: the keyboard reports its special state
 #
-# Output: icon-<number>-<size>.png for the sizes below, beside this script. The 256 px picture of
-# icon 128 is also the desktop entry's icon.
+# Output: icon-<number>-<size>.png for the sizes below, beside this script. Icon 141 at every size
+# is also the application icon of the desktop entry, installed into the hicolor theme.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-sizes=(16 22 32 48 64 256)
+sizes=(16 22 32 48 64 128 256)
 # Each picture is drawn on a 64-unit grid at eight times the final size, then scaled down, which
 # gives smooth edges at every size.
 oversample=8

@@ -55,7 +55,8 @@ TEST_F(ShippedLanguageFile, FormatsHoldExactlyTheirConversions) {
     const std::map<std::u16string, std::u16string> formats = {{u"UNKNOWN_KEY", u"d"},
                                                               {u"MACRO_ERR_MAX", u"d"},
                                                               {u"MACRO_ACTION_ERR_DELAY_MAX", u"d"},
-                                                              {u"PROFILE_FORMAT_ERROR", u"s"}};
+                                                              {u"PROFILE_FORMAT_ERROR", u"s"},
+                                                              {u"MAIN_NO_ACCESS_PROMPT", u"s"}};
     for (const auto& [key, letters] : formats) {
         EXPECT_EQ(FormatConversions(Text(u"TEXT", key)), letters) << Narrow(key);
     }

@@ -17,6 +17,8 @@
 #include "model/ProfileFile.h"
 #include "platform/AppPaths.h"
 #include "platform/StoreLocks.h"
+#include "platform/TextCodec.h"
+#include "skin/KeyboardAccessText.h"
 #include "skin/LanguageTables.h"
 #include "tools/rx07b-tool/ConsolePrompt.h"
 #include "tools/rx07b-tool/ProfileDump.h"
@@ -63,6 +65,13 @@ std::optional<int> ProfileArgument(const std::string& text) {
     return std::nullopt;
 }
 
+// Why the keyboard cannot be reached when this user may not open its hidraw nodes; empty
+// otherwise. The library counts what sysfs shows, so a refused keyboard may be counted and then
+// not answer.
+std::string AccessReason() {
+    return rx::platform::ToUtf8(rx::skin::KeyboardAccessText(rx::skin::GetLanguageIndex()));
+}
+
 // The keyboard as the program finds it on arrival: bound, present, its default matrix and settings
 // block read.
 class Keyboard {
@@ -76,7 +85,8 @@ class Keyboard {
             return std::nullopt;
         }
         if (count <= 0) {
-            error = "no keyboard found";
+            const std::string refused = AccessReason();
+            error = refused.empty() ? "no keyboard found" : refused;
             return std::nullopt;
         }
         return Keyboard(*exchange);
@@ -219,6 +229,23 @@ int Settings(Keyboard& keyboard) {
     return kExitOk;
 }
 
+int RunOnKeyboard(Keyboard& keyboard, const std::vector<std::string>& args) {
+    const std::string& command = args[0];
+    if (command == "backup") {
+        return Backup(keyboard, args[1]);
+    }
+    if (command == "restore") {
+        return Restore(keyboard, args[1]);
+    }
+    if (command == "profile") {
+        return Profile(keyboard, args);
+    }
+    if (command == "matrix") {
+        return Matrix(keyboard, args[1]);
+    }
+    return Settings(keyboard);
+}
+
 int RunKeyboardCommand(const std::filesystem::path& folder, const std::vector<std::string>& args) {
     const std::string& command = args[0];
     const bool needsFile = command == "backup" || command == "restore";
@@ -235,19 +262,13 @@ int RunKeyboardCommand(const std::filesystem::path& folder, const std::vector<st
     if (!keyboard) {
         return Fail(error);
     }
-    if (command == "backup") {
-        return Backup(*keyboard, args[1]);
+    const int result = RunOnKeyboard(*keyboard, args);
+    if (result == kExitFailed) {
+        if (const std::string refused = AccessReason(); !refused.empty()) {
+            Fail(refused);
+        }
     }
-    if (command == "restore") {
-        return Restore(*keyboard, args[1]);
-    }
-    if (command == "profile") {
-        return Profile(*keyboard, args);
-    }
-    if (command == "matrix") {
-        return Matrix(*keyboard, args[1]);
-    }
-    return Settings(*keyboard);
+    return result;
 }
 
 int Run(const std::vector<std::string>& args, const char* argv0) {
