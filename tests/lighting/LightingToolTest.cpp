@@ -9,11 +9,10 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include "tests/lighting/TempFolder.h"
+#include "tests/support/ToolProcess.h"
 
 namespace {
 
@@ -28,10 +27,7 @@ constexpr std::size_t kLightingAt = 64;
 constexpr std::size_t kRecordSize = 42;
 constexpr std::size_t kLightingSize = 3 * kRecordSize;
 
-struct ToolRun {
-    int exitCode;
-    std::string out;
-};
+using rx::testing::ToolRun;
 
 class LightingTool : public ::testing::Test {
   protected:
@@ -74,14 +70,7 @@ class LightingTool : public ::testing::Test {
     ToolRun Tool(const std::string& args) const {
         const std::string command = "RX07B_DEVICE=sim RX07B_SIM_STATE='" + StateFile().string() +
                                     "' '" + RX_DIST_DIR + "/rx07b-tool' lighting " + args + " 2>&1";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        std::string out;
-        std::array<char, 4096> buffer;
-        while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
-            out.append(buffer.data(), n);
-        }
-        const int status = ::pclose(pipe);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+        return rx::testing::RunCommandLine(command);
     }
 
     rx::testing::TempFolder folder_;
