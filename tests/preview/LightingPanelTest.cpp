@@ -160,6 +160,10 @@ TEST_F(Panel, ControlsWriteTheirFields) {
     EXPECT_EQ(static_cast<QLineEdit*>(Control(1209))->text(), QStringLiteral("192"));
     EXPECT_EQ(model_.State().colour, model::RgbColour(10, 20, 30));
 
+    int switchClicks = 0;
+    panel_.SetSwitchClickHandler([&] { ++switchClicks; });
+    EXPECT_TRUE(panel_.OnCommand(1167));
+    EXPECT_EQ(switchClicks, 1);
     EXPECT_FALSE(panel_.OnCommand(1046));  // a key button is not the panel's
 }
 

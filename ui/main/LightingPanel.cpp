@@ -366,6 +366,10 @@ void LightingPanel::SetModeChosenHandler(std::function<void(int)> handler) {
     onModeChosen_ = std::move(handler);
 }
 
+void LightingPanel::SetSwitchClickHandler(std::function<void()> handler) {
+    onSwitchClick_ = std::move(handler);
+}
+
 int LightingPanel::SelectedMode() const {
     if (!lighting_) {
         return -1;
@@ -516,6 +520,12 @@ void LightingPanel::OnSlider(int controlId, int position) {
 }
 
 bool LightingPanel::OnCommand(int controlId) {
+    if (controlId == kSwitchId) {
+        if (onSwitchClick_) {
+            onSwitchClick_();
+        }
+        return true;
+    }
     if (!lighting_) {
         return false;
     }

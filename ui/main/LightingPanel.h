@@ -56,6 +56,9 @@ class LightingPanel {
     // Called after a mode was chosen in the list and written (`mode` as chosen): the window
     // switches its key frames off and, for the user-colour mode, shows the per-key colours.
     void SetModeChosenHandler(std::function<void(int mode)> handler);
+    // Called on a click of the lighting switch picture: switching needs the profile manager and
+    // the key grid, which are the window's.
+    void SetSwitchClickHandler(std::function<void()> handler);
 
     // After every load of the lighting model: the mode list with its names, the sliders, colours,
     // pictures and the controls of the current mode for the lighting switch in the model's state.
@@ -63,8 +66,8 @@ class LightingPanel {
     // The lighting switch's look: the controls of the selected mode and "dengdown.bmp" when on,
     // every mode control hidden and "dengup.bmp" when off. Writing the switch is the caller's.
     void ShowSwitch(bool on);
-    // A click on a picture of the panel (direction, multicolour, colour choice, swatches); the
-    // panel's own pictures report here. True when `controlId` is one of them.
+    // A click on a picture of the panel (the switch, direction, multicolour, colour choice,
+    // swatches); the panel's own pictures report here. True when `controlId` is one of them.
     bool OnCommand(int controlId);
     // The slider message of the brightness and speed sliders.
     void OnSlider(int controlId, int position);
@@ -108,6 +111,7 @@ class LightingPanel {
     model::LightingModel* lighting_ = nullptr;
     model::LightingPreview* preview_ = nullptr;
     std::function<void(int)> onModeChosen_;
+    std::function<void()> onSwitchClick_;
     int profile_ = 0;
     bool switchOn_ = false;
     std::unique_ptr<QObject> clickFilter_;
