@@ -7,20 +7,16 @@
 #include <fstream>
 #include <regex>
 
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include "model/ProfileFile.h"
 #include "tests/lighting/TempFolder.h"
+#include "tests/support/ToolProcess.h"
 
 namespace rx::model {
 namespace {
 
-struct ToolRun {
-    int exitCode;
-    std::string out;
-};
+using rx::testing::ToolRun;
 
 class RxTool : public ::testing::Test {
   protected:
@@ -30,14 +26,7 @@ class RxTool : public ::testing::Test {
         const std::string command = "RX07B_DEVICE=" + device + " RX07B_SIM_STATE='" +
                                     (folder_.Path() / "sim.state").string() + "' '" +
                                     tool.string() + "' " + args + " 2>&1";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        std::string out;
-        std::array<char, 4096> buffer;
-        while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
-            out.append(buffer.data(), n);
-        }
-        const int status = ::pclose(pipe);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+        return rx::testing::RunCommandLine(command);
     }
     std::string File(const char* name) { return "'" + (folder_.Path() / name).string() + "'"; }
 

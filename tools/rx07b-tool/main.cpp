@@ -21,6 +21,7 @@
 #include "skin/KeyboardAccessText.h"
 #include "skin/LanguageTables.h"
 #include "tools/rx07b-tool/ConsolePrompt.h"
+#include "tools/rx07b-tool/LightingCommand.h"
 #include "tools/rx07b-tool/ProfileDump.h"
 
 namespace {
@@ -40,7 +41,10 @@ const char kUsage[] =
     "  restore FILE       check a profile file and send it to the keyboard\n"
     "  profile [N]        show or select the active profile (1 to 3)\n"
     "  matrix N|default   key matrix of profile N (1 to 3) or the default matrix, in hex\n"
-    "  settings           the settings block in hex\n";
+    "  settings           the settings block in hex\n"
+    "  lighting show      the modes offered and the three profiles' lighting\n"
+    "  lighting set N FIELD VALUE  set mode, brightness, speed, direction, multicolour,\n"
+    "                     colour R,G,B, choice or rate of profile N (1 to 3)\n";
 
 int Fail(const std::string& reason) {
     std::cerr << "rx07b-tool: " << reason << '\n';
@@ -243,6 +247,9 @@ int RunOnKeyboard(Keyboard& keyboard, const std::vector<std::string>& args) {
     if (command == "matrix") {
         return Matrix(keyboard, args[1]);
     }
+    if (command == "lighting") {
+        return rx::tool::RunLighting(keyboard.Exchange(), args, std::cout, std::cerr);
+    }
     return Settings(keyboard);
 }
 
@@ -253,7 +260,8 @@ int RunKeyboardCommand(const std::filesystem::path& folder, const std::vector<st
         std::cerr << kUsage;
         return kExitUsage;
     }
-    if (command != "profile" && command != "settings" && !needsFile && command != "matrix") {
+    if (command != "profile" && command != "settings" && !needsFile && command != "matrix" &&
+        command != "lighting") {
         std::cerr << kUsage;
         return kExitUsage;
     }

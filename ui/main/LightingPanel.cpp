@@ -1,14 +1,18 @@
 #include "ui/main/LightingPanel.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QObject>
 #include <QPixmap>
 
 #include "controls/CBitmapSlider.h"
 #include "controls/CSkinColorBtn.h"
 #include "controls/ColourPalettePopup.h"
 #include "controls/ControlId.h"
+#include "model/LightingModeChoice.h"
+#include "model/LightingModes.h"
 #include "platform/qt/WindowMessage.h"
 #include "skin/LanguageTables.h"
 #include "skin/qt/Placement.h"
@@ -22,6 +26,98 @@ constexpr int kBrightnessMinimum = 1;
 constexpr int kBrightnessMaximum = 14;
 constexpr int kSpeedMaximum = 9;
 constexpr int kSliderPageSize = 10;
+
+constexpr int kSwitchId = 1167;
+constexpr int kDirectionLabelId = 1148;
+constexpr int kFirstDirectionId = 1149;
+constexpr int kSecondDirectionId = 1150;
+constexpr int kModeColourId = 1155;
+constexpr int kModeMulticolourId = 1156;
+constexpr int kStillColourId = 1152;
+constexpr int kStillMulticolourId = 1175;
+constexpr int kFirstColourChoiceId = 1194;
+constexpr int kFirstSwatchId = 1211;
+constexpr int kFirstRgbBoxId = 1208;
+constexpr int kSwatchCount = 8;
+constexpr int kColourChoiceCount = 4;
+
+// Swatch colours, 1211 to 1218.
+constexpr model::Colour kSwatchColours[kSwatchCount] = {
+    model::RgbColour(235, 99, 30), model::RgbColour(255, 0, 0),   model::RgbColour(0, 126, 255),
+    model::RgbColour(90, 255, 0),  model::RgbColour(234, 255, 0), model::RgbColour(255, 192, 0),
+    model::RgbColour(255, 0, 180), model::RgbColour(174, 0, 255)};
+
+// Colour choice pictures of mode 17, plain and chosen.
+constexpr const char* kChoicePlain[kColourChoiceCount] = {"hong.bmp", "huang.bmp", "lv.bmp",
+                                                          "lan.bmp"};
+constexpr const char* kChoiceChosen[kColourChoiceCount] = {"hongok.bmp", "huangok.bmp", "lvok.bmp",
+                                                           "lanok.bmp"};
+
+// The bitmaps the panel switches between.
+constexpr const char* kPanelBitmaps[] = {
+    "dengup.bmp",    "dengdown.bmp",   "leftup.bmp",   "leftdown.bmp",   "rightup.bmp",
+    "rightdown.bmp", "upup.bmp",       "updown.bmp",   "downdown.bmp",   "downup.bmp",
+    "julong.bmp",    "julongdown.bmp", "kuosan.bmp",   "kuosandown.bmp", "hong.bmp",
+    "hongok.bmp",    "huang.bmp",      "huangok.bmp",  "lv.bmp",         "lvok.bmp",
+    "lan.bmp",       "lanok.bmp",      "sjsup.bmp",    "sjsdown.bmp",    "user1up.bmp",
+    "user1down.bmp", "user2up.bmp",    "user2down.bmp"};
+constexpr int kThumbCount = 26;  // "0.bmp" to "25.bmp"
+
+bool IsKnownMode(int mode) {
+    return model::IsKnownLightingMode(mode);
+}
+
+bool InModes(int mode, std::initializer_list<int> modes) {
+    return std::find(modes.begin(), modes.end(), mode) != modes.end();
+}
+
+// The direction bitmaps of a mode: {first chosen, first plain, second chosen, second plain}.
+struct DirectionPictures {
+    const char* firstOn;
+    const char* firstOff;
+    const char* secondOn;
+    const char* secondOff;
+};
+DirectionPictures DirectionPicturesOf(int mode) {
+    if (mode == 18) {
+        return {"updown.bmp", "upup.bmp", "downdown.bmp", "downup.bmp"};
+    }
+    if (mode == 12) {
+        return {"julongdown.bmp", "julong.bmp", "kuosandown.bmp", "kuosan.bmp"};
+    }
+    return {"leftdown.bmp", "leftup.bmp", "rightdown.bmp", "rightup.bmp"};
+}
+
+// The direction controls and their skin keys; each mode group adds its suffix.
+constexpr int kDirectionIds[] = {kDirectionLabelId, kFirstDirectionId, kSecondDirectionId};
+constexpr const char16_t* kDirectionKeys[] = {u"CONTROL_BLFXStatic", u"CONTROL_BLFXLStaPic",
+                                              u"CONTROL_BLFXRStaPic"};
+constexpr const char16_t* kDirectionSuffixes[] = {u"", u"2", u"3"};
+
+// The mode group of the direction controls' places: 1 for modes 1 to 3, 2 for mode 12, else 0.
+int DirectionGroup(int mode) {
+    if (mode >= 1 && mode <= 3) {
+        return 1;
+    }
+    return mode == 12 ? 2 : 0;
+}
+
+// Clicks on the panel's pictures, reported as commands of their control ids.
+class PictureClicks : public QObject {
+  public:
+    explicit PictureClicks(LightingPanel& panel) : panel_(panel) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            if (auto* widget = qobject_cast<QWidget*>(watched)) {
+                return panel_.OnCommand(controls::ControlIdOf(*widget));
+            }
+        }
+        return false;
+    }
+
+  private:
+    LightingPanel& panel_;
+};
 
 template <typename Control>
 Control* Make(QWidget& window, int id) {
@@ -37,6 +133,51 @@ QPixmap SkinPicture(const std::filesystem::path& folder, const char* file) {
 
 }  // namespace
 
+bool ShownInMode(int controlId, int mode) {
+    if (!IsKnownMode(mode)) {
+        return false;
+    }
+    switch (controlId) {
+        case kModeListId:
+        case 1172:
+        case kBrightnessSliderId:
+            return true;
+        case 1166:
+        case kSpeedSliderId:
+            return InModes(mode, {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15});
+        case kDirectionLabelId:
+        case kFirstDirectionId:
+        case kSecondDirectionId:
+            return InModes(mode, {1, 2, 3, 12, 18});
+        case 1154:
+        case kModeColourId:
+        case 1173:
+        case kModeMulticolourId:
+            return InModes(mode, {1, 2, 3, 5, 7, 8, 9, 10, 13, 14, 15});
+        case 1151:
+        case kStillColourId:
+        case kStillMulticolourId:
+        case 1176:
+            return InModes(mode, {6, 16});
+        case 1194:
+        case 1195:
+        case 1196:
+        case 1197:
+            return mode == 17;
+        case 1159:
+        case 1160:
+        case 1161:
+        case 1162:
+        case 1163:
+        case 1164:
+        case 1165:
+        case 1198:
+            return mode == model::kUserColourMode;
+        default:
+            return false;
+    }
+}
+
 LightingPanel::LightingPanel(QWidget& window) : window_(window) {
     auto label = [&](int id, const char16_t* key, const char16_t* text, bool shown) {
         auto* control = Make<QLabel>(window, id);
@@ -50,7 +191,23 @@ LightingPanel::LightingPanel(QWidget& window) : window_(window) {
         pictures_.emplace_back(control, file);
     };
     auto colourButton = [&](int id, const char16_t* key) {
-        controls_.push_back({Make<controls::CSkinColorBtn>(window, id), key, nullptr, false});
+        auto* button = Make<controls::CSkinColorBtn>(window, id);
+        controls_.push_back({button, key, nullptr, false});
+        if (id == kModeColourId || id == kStillColourId) {
+            QObject::connect(button, &controls::CSkinColorBtn::colourSelected, &window_,
+                             [this, button](std::uint32_t colour) {
+                                 if (!lighting_) {
+                                     return;
+                                 }
+                                 if (button == Control(kStillColourId)) {
+                                     lighting_->State().modeSevenOption = false;
+                                 }
+                                 // Cancelling the "other" entry takes the automatic colour.
+                                 WriteColour(colour == controls::kNoColour
+                                                 ? button->GetAutomaticColor()
+                                                 : colour);
+                             });
+        }
     };
 
     // In the placing order of the skin.
@@ -58,8 +215,10 @@ LightingPanel::LightingPanel(QWidget& window) : window_(window) {
     label(1207, u"CONTROL_RGBStatic", nullptr, true);
     label(1171, u"CONTROL_DengStatic", u"Deng", true);
     picture(1167, u"CONTROL_DengStaPic", "dengup.bmp", true);
-    controls_.push_back(
-        {Make<QComboBox>(window, kModeListId), u"CONTROL_XGcombox", nullptr, false});
+    modeList_ = Make<QComboBox>(window, kModeListId);
+    controls_.push_back({modeList_, u"CONTROL_XGcombox", nullptr, false});
+    QObject::connect(modeList_, &QComboBox::activated, &window_,
+                     [this](int index) { ChooseMode(index); });
     picture(1177, u"CONTROL_JDTStatic", "jdt1.bmp", false);
     progress_ = controls_.back().control;
     label(1172, u"CONTROL_LightStatic", u"Light", false);
@@ -96,18 +255,44 @@ LightingPanel::LightingPanel(QWidget& window) : window_(window) {
         u"CONTROL_Color1", u"CONTROL_Color2", u"CONTROL_Color3", u"CONTROL_Color4",
         u"CONTROL_Color5", u"CONTROL_Color6", u"CONTROL_Color7", u"CONTROL_Color8"};
     for (int i = 0; i < 8; ++i) {
-        picture(1211 + i, kSwatchKeys[i], kSwatches[i], true);
+        picture(kFirstSwatchId + i, kSwatchKeys[i], kSwatches[i], false);
     }
     auto* userSets = Make<QComboBox>(window, 1198);
     userSets->setEditable(true);
     controls_.push_back({userSets, u"CONTROL_umCombo", nullptr, false});
+    clickFilter_ = std::make_unique<PictureClicks>(*this);
+    for (const auto& [control, file] : pictures_) {
+        control->installEventFilter(clickFilter_.get());
+    }
     static const char16_t* const kRgbKeys[] = {u"COLOR_R", u"COLOR_G", u"COLOR_B"};
     for (int i = 0; i < 3; ++i) {
-        controls_.push_back({Make<QLineEdit>(window, 1208 + i), kRgbKeys[i], nullptr, true});
+        auto* box = Make<QLineEdit>(window, kFirstRgbBoxId + i);
+        controls_.push_back({box, kRgbKeys[i], nullptr, true});
+        // A number above 255 is corrected in the box; nothing else is checked or written.
+        QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
+            bool number = false;
+            if (text.toLongLong(&number) > 255 && number) {
+                box->setText(QStringLiteral("255"));
+            }
+        });
     }
 }
 
 void LightingPanel::Place(const skin::LayoutFile& layout, const std::filesystem::path& skinFolder) {
+    for (int group = 0; group < 3; ++group) {
+        for (int i = 0; i < 3; ++i) {
+            directionRects_[group][i] =
+                layout.Rect(skin::kButtonSection,
+                            std::u16string(kDirectionKeys[i]) + kDirectionSuffixes[group]);
+        }
+    }
+    for (const char* file : kPanelBitmaps) {
+        bitmaps_[file] = SkinPicture(skinFolder, file);
+    }
+    thumbs_.clear();
+    for (int position = 0; position < kThumbCount; ++position) {
+        thumbs_.push_back(SkinPicture(skinFolder, (std::to_string(position) + ".bmp").c_str()));
+    }
     for (const Placed& placed : controls_) {
         skin::PlaceControl(*placed.control, layout, skin::kButtonSection, placed.skinKey);
         placed.control->setVisible(placed.shownInEveryMode);
@@ -119,9 +304,8 @@ void LightingPanel::Place(const skin::LayoutFile& layout, const std::filesystem:
         progressFrames_.push_back(
             SkinPicture(skinFolder, ("jdt" + std::to_string(frame) + ".bmp").c_str()));
     }
-    const QPixmap thumb = SkinPicture(skinFolder, "0.bmp");
     for (auto* slider : {brightness_, speed_}) {
-        slider->SetPicture(thumb);
+        slider->SetPicture(thumbs_.front());
         slider->SetPageSize(kSliderPageSize);
         QObject::connect(slider, &controls::CBitmapSlider::positionNotified, &window_,
                          [this](int id, int position) {
@@ -151,6 +335,238 @@ void LightingPanel::ShowProgressFrame(int frame) {
     if (frame >= 1 && frame <= static_cast<int>(progressFrames_.size())) {
         static_cast<QLabel*>(progress_)->setPixmap(progressFrames_[frame - 1]);
     }
+}
+
+}  // namespace rx::ui
+
+namespace rx::ui {
+
+QWidget* LightingPanel::Control(int controlId) const {
+    for (const Placed& placed : controls_) {
+        if (controls::ControlIdOf(*placed.control) == controlId) {
+            return placed.control;
+        }
+    }
+    return nullptr;
+}
+
+void LightingPanel::SetPicture(int controlId, const char* file) {
+    if (auto* picture = qobject_cast<QLabel*>(Control(controlId))) {
+        const auto found = bitmaps_.find(file);
+        picture->setPixmap(found == bitmaps_.end() ? QPixmap() : found->second);
+    }
+}
+
+void LightingPanel::Attach(model::LightingModel& lighting, model::LightingPreview& preview) {
+    lighting_ = &lighting;
+    preview_ = &preview;
+}
+
+void LightingPanel::SetModeChosenHandler(std::function<void(int)> handler) {
+    onModeChosen_ = std::move(handler);
+}
+
+void LightingPanel::SetSwitchClickHandler(std::function<void()> handler) {
+    onSwitchClick_ = std::move(handler);
+}
+
+int LightingPanel::SelectedMode() const {
+    if (!lighting_) {
+        return -1;
+    }
+    return lighting_->Modes().ModeAt(modeList_->currentIndex());
+}
+
+void LightingPanel::WriteField(std::size_t offset, std::uint8_t value) {
+    const std::array<std::uint8_t, 1> byte{value};
+    // The panel neither retries nor undoes its display when the keyboard refuses.
+    lighting_->WriteLightingField(profile_, offset, byte);
+}
+
+void LightingPanel::WriteColour(model::Colour colour) {
+    if (!lighting_) {
+        return;
+    }
+    model::LightingState& state = lighting_->State();
+    state.multicolour = false;
+    state.colour = colour;
+    lighting_->WriteColour(profile_, colour);
+    for (int id : {kModeColourId, kStillColourId}) {
+        static_cast<controls::CSkinColorBtn*>(Control(id))->SetColor(colour);
+    }
+    ShowMulticolour();
+}
+
+void LightingPanel::ShowModeControls(int mode) {
+    for (const Placed& placed : controls_) {
+        const int id = controls::ControlIdOf(*placed.control);
+        if (!placed.shownInEveryMode && placed.control != progress_) {
+            placed.control->setVisible(switchOn_ && ShownInMode(id, mode));
+        }
+    }
+}
+
+void LightingPanel::PlaceDirection(int mode) {
+    const auto& rects = directionRects_[static_cast<std::size_t>(DirectionGroup(mode))];
+    for (int i = 0; i < 3; ++i) {
+        if (QWidget* control = Control(kDirectionIds[i])) {
+            const skin::LayoutRect& rect = rects[static_cast<std::size_t>(i)];
+            control->setGeometry(rect.x, rect.y, std::clamp(rect.w, 0, QWIDGETSIZE_MAX),
+                                 std::clamp(rect.h, 0, QWIDGETSIZE_MAX));
+        }
+    }
+}
+
+void LightingPanel::ShowDirection(int mode) {
+    const DirectionPictures pictures = DirectionPicturesOf(mode);
+    const bool first = lighting_->State().direction == model::kFirstDirection;
+    SetPicture(kFirstDirectionId, first ? pictures.firstOn : pictures.firstOff);
+    SetPicture(kSecondDirectionId, first ? pictures.secondOff : pictures.secondOn);
+}
+
+void LightingPanel::ShowMulticolour() {
+    const char* file = lighting_->State().multicolour ? "sjsdown.bmp" : "sjsup.bmp";
+    SetPicture(kModeMulticolourId, file);
+    SetPicture(kStillMulticolourId, file);
+}
+
+void LightingPanel::ShowColourChoice() {
+    int choice = lighting_->State().colourChoice;
+    if (choice < 0 || choice >= kColourChoiceCount) {
+        choice = 0;
+    }
+    for (int i = 0; i < kColourChoiceCount; ++i) {
+        SetPicture(kFirstColourChoiceId + i, i == choice ? kChoiceChosen[i] : kChoicePlain[i]);
+    }
+}
+
+void LightingPanel::Refresh(int profile, int languageIndex) {
+    if (!lighting_) {
+        return;
+    }
+    profile_ = profile;
+    const model::LightingState& state = lighting_->State();
+    const int brightness = std::clamp(state.brightness, kBrightnessMinimum, kBrightnessMaximum);
+    const int speedPosition = std::clamp(kSpeedMaximum - state.speed, 0, kSpeedMaximum);
+    brightness_->SetPos(brightness);
+    speed_->SetPos(speedPosition);
+    if (!thumbs_.empty()) {
+        brightness_->SetPicture(thumbs_[static_cast<std::size_t>(brightness)]);
+        speed_->SetPicture(thumbs_[static_cast<std::size_t>(speedPosition)]);
+    }
+    for (int id : {kModeColourId, kStillColourId}) {
+        static_cast<controls::CSkinColorBtn*>(Control(id))->SetColor(state.colour);
+    }
+    ShowMulticolour();
+    ShowColourChoice();
+    ShowDirection(state.mode);
+
+    modeList_->clear();
+    for (const std::u16string& name : lighting_->Modes().Names(languageIndex)) {
+        modeList_->addItem(QString::fromStdU16String(name));
+    }
+    modeList_->setCurrentIndex(lighting_->Modes().IndexOfMode(state.mode));
+    ShowSwitch(state.lightingEditMode);
+    PlaceDirection(state.mode);
+}
+
+void LightingPanel::ShowSwitch(bool on) {
+    switchOn_ = on;
+    SetPicture(kSwitchId, on ? "dengdown.bmp" : "dengup.bmp");
+    ShowModeControls(SelectedMode());
+}
+
+void LightingPanel::ChooseMode(int listIndex) {
+    if (!lighting_) {
+        return;
+    }
+    const int mode = lighting_->Modes().ModeAt(listIndex);
+    preview_->RequestReset();
+    lighting_->State().mode = mode;
+    model::WriteLightingMode(*lighting_, profile_, mode);
+    PlaceDirection(mode);
+    ShowDirection(mode);
+    ShowModeControls(mode);
+    if (onModeChosen_) {
+        onModeChosen_(mode);
+    }
+}
+
+void LightingPanel::OnSlider(int controlId, int position) {
+    if (!lighting_) {
+        return;
+    }
+    model::LightingState& state = lighting_->State();
+    if (controlId == kBrightnessSliderId) {
+        if (!thumbs_.empty()) {
+            brightness_->SetPicture(
+                thumbs_[static_cast<std::size_t>(std::clamp(position, 0, kThumbCount - 1))]);
+        }
+        if (position != state.brightness) {
+            state.brightness = position;
+            WriteField(model::kBrightnessOffset, static_cast<std::uint8_t>(position));
+        }
+    } else if (controlId == kSpeedSliderId) {
+        if (!thumbs_.empty()) {
+            speed_->SetPicture(
+                thumbs_[static_cast<std::size_t>(std::clamp(position, 0, kThumbCount - 1))]);
+        }
+        const int speed = kSpeedMaximum - position;
+        if (speed != state.speed) {
+            state.speed = speed;
+            WriteField(model::kSpeedOffset, static_cast<std::uint8_t>(speed));
+        }
+    }
+}
+
+bool LightingPanel::OnCommand(int controlId) {
+    if (controlId == kSwitchId) {
+        if (onSwitchClick_) {
+            onSwitchClick_();
+        }
+        return true;
+    }
+    if (!lighting_) {
+        return false;
+    }
+    model::LightingState& state = lighting_->State();
+    if (controlId == kFirstDirectionId || controlId == kSecondDirectionId) {
+        state.direction =
+            controlId == kFirstDirectionId ? model::kFirstDirection : model::kSecondDirection;
+        ShowDirection(SelectedMode());
+        WriteField(model::kDirectionOffset, static_cast<std::uint8_t>(state.direction));
+        return true;
+    }
+    if (controlId == kModeMulticolourId || controlId == kStillMulticolourId) {
+        state.multicolour = !state.multicolour;
+        if (controlId == kStillMulticolourId) {
+            state.modeSevenOption = !state.modeSevenOption;
+        }
+        ShowMulticolour();
+        WriteField(model::kMulticolourOffset, state.multicolour ? 1 : 0);
+        return true;
+    }
+    if (controlId >= kFirstColourChoiceId &&
+        controlId < kFirstColourChoiceId + kColourChoiceCount) {
+        state.colourChoice = controlId - kFirstColourChoiceId;
+        ShowColourChoice();
+        WriteField(model::kColourChoiceOffset, static_cast<std::uint8_t>(state.colourChoice));
+        return true;
+    }
+    if (controlId >= kFirstSwatchId && controlId < kFirstSwatchId + kSwatchCount) {
+        // A swatch writes its colour but leaves the held colour and the colour buttons alone.
+        const model::Colour colour = kSwatchColours[controlId - kFirstSwatchId];
+        lighting_->WriteColour(profile_, colour);
+        const int channels[] = {model::RedOf(colour), model::GreenOf(colour),
+                                model::BlueOf(colour)};
+        for (int i = 0; i < 3; ++i) {
+            if (auto* box = qobject_cast<QLineEdit*>(Control(kFirstRgbBoxId + i))) {
+                box->setText(QString::number(channels[i]));
+            }
+        }
+        return true;
+    }
+    return false;
 }
 
 }  // namespace rx::ui

@@ -1,25 +1,41 @@
 // The lighting panel's controls on the main window: created, placed from the main skin file and
-// labelled from section LIGHT. What they do (switching lighting, modes, sliders, colours, user
-// sets, painting keys) is not wired yet; with the lighting switch off, as at every start, the
-// mode controls stay hidden.
+// labelled from section LIGHT. Choosing a mode, the sliders, the direction pictures, the colour
+// buttons, multicolour switches, colour choice and swatches write the current profile's lighting
+// record at once. The user-colour tools and painting keys are not wired yet. With the lighting
+// switch off, as at every start, the mode controls stay hidden.
 #pragma once
 
 #include <QPixmap>
 #include <QWidget>
+#include <array>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
 #include <vector>
+
+#include "model/LightingModel.h"
+#include "model/LightingPreview.h"
 
 #include "skin/LayoutFile.h"
 
+class QComboBox;
+class QLabel;
+
 namespace rx::controls {
 class CBitmapSlider;
-}
+class CSkinColorBtn;
+}  // namespace rx::controls
 
 namespace rx::ui {
 
 inline constexpr int kModeListId = 1146;
 inline constexpr int kBrightnessSliderId = 1178;
 inline constexpr int kSpeedSliderId = 1179;
+
+// Whether the panel shows control `controlId` in `mode` while the lighting switch is on. Controls
+// outside the mode table (labels of the report rate, swatches, ...) are not its business: false.
+bool ShownInMode(int controlId, int mode);
 
 class LightingPanel {
   public:
@@ -34,7 +50,44 @@ class LightingPanel {
     // Shows progress picture `frame` (1 to 10, "jdt1.bmp" to "jdt10.bmp") on control 1177.
     void ShowProgressFrame(int frame);
 
+    // The lighting model the panel shows and writes and the preview it resets; both outlive the
+    // panel. Until attached, the panel only shows its controls.
+    void Attach(model::LightingModel& lighting, model::LightingPreview& preview);
+    // Called after a mode was chosen in the list and written (`mode` as chosen): the window
+    // switches its key frames off and, for the user-colour mode, shows the per-key colours.
+    void SetModeChosenHandler(std::function<void(int mode)> handler);
+    // Called on a click of the lighting switch picture: switching needs the profile manager and
+    // the key grid, which are the window's.
+    void SetSwitchClickHandler(std::function<void()> handler);
+
+    // After every load of the lighting model: the mode list with its names, the sliders, colours,
+    // pictures and the controls of the current mode for the lighting switch in the model's state.
+    void Refresh(int profile, int languageIndex);
+    // The lighting switch's look: the controls of the selected mode and "dengdown.bmp" when on,
+    // every mode control hidden and "dengup.bmp" when off. Writing the switch is the caller's.
+    void ShowSwitch(bool on);
+    // A click on a picture of the panel (the switch, direction, multicolour, colour choice,
+    // swatches); the panel's own pictures report here. True when `controlId` is one of them.
+    bool OnCommand(int controlId);
+    // The slider message of the brightness and speed sliders.
+    void OnSlider(int controlId, int position);
+    // The mode list's selection by the user.
+    void ChooseMode(int listIndex);
+
+    // The mode list's selected mode number; -1 when nothing is selected.
+    int SelectedMode() const;
+
   private:
+    void WriteField(std::size_t offset, std::uint8_t value);
+    void WriteColour(model::Colour colour);
+    void ShowModeControls(int mode);
+    void PlaceDirection(int mode);
+    void ShowDirection(int mode);
+    void ShowMulticolour();
+    void ShowColourChoice();
+    void SetPicture(int controlId, const char* file);
+    QWidget* Control(int controlId) const;
+
     struct Placed {
         QWidget* control;
         const char16_t* skinKey;
@@ -47,8 +100,21 @@ class LightingPanel {
     std::vector<std::pair<QWidget*, const char*>> pictures_;  // control, bitmap file
     controls::CBitmapSlider* brightness_ = nullptr;
     controls::CBitmapSlider* speed_ = nullptr;
+    QComboBox* modeList_ = nullptr;
     QWidget* progress_ = nullptr;
     std::vector<QPixmap> progressFrames_;
+    // Where the direction label and pictures go, by mode group (others, modes 1 to 3, mode 12).
+    std::array<std::array<skin::LayoutRect, 3>, 3> directionRects_{};
+    std::map<std::string, QPixmap> bitmaps_;  // the panel's bitmaps by file name
+    std::vector<QPixmap> thumbs_;             // slider thumbs by position ("0.bmp" ...)
+
+    model::LightingModel* lighting_ = nullptr;
+    model::LightingPreview* preview_ = nullptr;
+    std::function<void(int)> onModeChosen_;
+    std::function<void()> onSwitchClick_;
+    int profile_ = 0;
+    bool switchOn_ = false;
+    std::unique_ptr<QObject> clickFilter_;
 };
 
 }  // namespace rx::ui

@@ -1,0 +1,20 @@
+#include "ui/main/LightingPreviewPainter.h"
+
+namespace rx::ui {
+
+namespace {
+
+void PaintFrame(controls::CPngButton& button, const std::optional<model::Colour>& frame) {
+    button.SetFrame(frame.value_or(0), kPreviewFrameValue, frame.has_value());
+}
+
+}  // namespace
+
+void PaintPreviewFrames(KeyGrid& grid, const model::PreviewFrames& frames) {
+    for (int position = 0; position < model::kKeyButtonCount; ++position) {
+        PaintFrame(grid.Key(position), frames[static_cast<std::size_t>(position)]);
+    }
+    PaintFrame(grid.Fn(), frames[model::kPreviewFnKey]);
+}
+
+}  // namespace rx::ui
