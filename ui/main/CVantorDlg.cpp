@@ -5,10 +5,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QThread>
-#include <chrono>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "app/CAboutDlg.h"
 #include "app/MainWindowSteps.h"
@@ -147,21 +145,11 @@ CVantorDlg::CVantorDlg(const QStringList& arguments, std::unique_ptr<app::CTrayI
 
 CVantorDlg::~CVantorDlg() {
     closing_ = true;
-    presenceForLibrary_ = nullptr;
-    if (presence_) {
-        // Device threads may be waiting for this window to answer a sent message: keep answering
-        // (as closed) until they have all ended.
-        std::atomic<bool> ended{false};
-        std::thread joiner([this, &ended] {
-            presence_.reset();
-            ended = true;
-        });
-        while (!ended) {
-            QCoreApplication::sendPostedEvents(this, platform::WindowMessageEvent::EventType());
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        joiner.join();
-    }
+    // Device threads waiting in a sent message are answered at once; the library's callbacks
+    // stop reaching presence before it goes.
+    platform::CloseWindowMessages(this);
+    libraryGate_->Close();
+    presence_.reset();
     if (app::State().mainWindow == this) {
         app::RecordMainWindow(nullptr);
     }
@@ -183,18 +171,14 @@ int CVantorDlg::OnInitDialog() {
     windowReady_ = false;
     model::ProcessKeyboardState().UnsetCurrentProfile();
 
-    // The library calls back on its own threads; until presence exists there is nobody to tell,
-    // and presence starts from the count the binding reports.
+    // The library calls back on its own threads, through a gate that opens once presence exists
+    // and that the destructor shuts; presence starts from the count the binding reports.
     const int keyboards = app::BindDeviceServiceOrEnd(
-        [this](std::span<const std::uint8_t> report) {
-            if (auto* presence = presenceForLibrary_.load()) {
-                presence->OnEventReport(report);
-            }
+        [this, gate = libraryGate_](std::span<const std::uint8_t> report) {
+            gate->Pass([&] { presence_->OnEventReport(report); });
         },
-        [this](int count) {
-            if (auto* presence = presenceForLibrary_.load()) {
-                presence->OnCountChanged(count);
-            }
+        [this, gate = libraryGate_](int count) {
+            gate->Pass([&] { presence_->OnCountChanged(count); });
         });
     exchange_ = app::State().exchange;
     presence_ = std::make_unique<device::DevicePresence>(
@@ -206,7 +190,7 @@ int CVantorDlg::OnInitDialog() {
     if (app::State().startHidden) {
         presence_->SetStartHidden();
     }
-    presenceForLibrary_ = presence_.get();
+    libraryGate_->Open();
     presence_->Start(keyboards);
 
     {
@@ -240,7 +224,8 @@ int CVantorDlg::OnInitDialog() {
                         [this](std::uint32_t message, std::uint32_t wParam, std::int64_t lParam) {
                             platform::SendWindowMessage(this, {message, wParam, lParam});
                         });
-    timers_.Set(kPreviewTimer, kPreviewFirstPeriodMs);
+    // The lighting switch is off at every start; the preview timer runs only while it is on.
+    SetPreviewRunning(false);
 
     const bool hidden = app::State().startHidden || presence_->StartHidden();
     app::Trace("ready keyboards=" + std::to_string(keyboards) + (hidden ? " hidden" : ""));
@@ -466,6 +451,11 @@ std::int64_t CVantorDlg::OnPortRequest(const platform::WindowMessage& message) {
             grid_->LabelGButtons(bank);
             return 1;
         }
+        case kPortDefaultMatrixPrompt:
+            platform::CurrentPrompt().Message(
+                skin::LoadText(u"MAIN_DEFAULT_MATRIX_PROMPT", skin::GetLanguageIndex()), u"",
+                platform::PromptButtons::Ok, platform::PromptIcon::Warning, false);
+            return 1;
         default:
             return 0;
     }
@@ -513,6 +503,10 @@ void CVantorDlg::ShowProfileButtons(int profile) {
 
 void CVantorDlg::ShowGBank(int bank) {
     Request(kPortGBank, bank);
+}
+
+void CVantorDlg::DefaultMatrixUnreadable() {
+    Request(kPortDefaultMatrixPrompt, 0);
 }
 
 void CVantorDlg::OnInit() {
@@ -599,7 +593,11 @@ void CVantorDlg::OnTimer(int id) {
             break;
         case kPreviewTimer:
             // The lighting preview draws here while the lighting switch is on, once it exists.
-            timers_.Set(kPreviewTimer, kPreviewPeriodMs);
+            if (previewRunning_) {
+                timers_.Set(kPreviewTimer, kPreviewPeriodMs);
+            } else {
+                timers_.Kill(kPreviewTimer);
+            }
             break;
         case kProfileChangedTimer:
             OnProfileChangedOnKeyboard();
@@ -607,6 +605,15 @@ void CVantorDlg::OnTimer(int id) {
         default:
             timers_.Kill(id);
             break;
+    }
+}
+
+void CVantorDlg::SetPreviewRunning(bool on) {
+    previewRunning_ = on;
+    if (on) {
+        timers_.Set(kPreviewTimer, kPreviewFirstPeriodMs);
+    } else {
+        timers_.Kill(kPreviewTimer);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "app/CTrayIcon.h"
 #include "controls/CBaseDialog.h"
 #include "controls/CPngButton.h"
+#include "device/CallbackGate.h"
 #include "device/DevicePresence.h"
 #include "device/MainWindowPort.h"
 #include "model/LightingModel.h"
@@ -70,6 +71,10 @@ class CVantorDlg : public controls::CBaseDialog, public device::MainWindowPort {
     void OnCommand(int id);
     // The closing sequence: hide, shut down, end the run.
     void CloseProgram();
+    // The lighting switch turns the preview on and off: its timer runs only while it is on, so
+    // the window sleeps while nothing is to be drawn.
+    void SetPreviewRunning(bool on);
+    bool PreviewRunning() const { return previewRunning_; }
 
     bool WindowReady() const { return windowReady_; }
     bool ColourPickMode() const { return colourPickMode_; }
@@ -90,6 +95,7 @@ class CVantorDlg : public controls::CBaseDialog, public device::MainWindowPort {
     void SetTrayIcon(int icon) override;
     void ShowProfileButtons(int profile) override;
     void ShowGBank(int bank) override;
+    void DefaultMatrixUnreadable() override;
 
   protected:
     int OnInitDialog() override;
@@ -137,7 +143,8 @@ class CVantorDlg : public controls::CBaseDialog, public device::MainWindowPort {
     std::unique_ptr<app::CTrayIcon> tray_;
     WindowTimers timers_;
     std::unique_ptr<device::DevicePresence> presence_;
-    std::atomic<device::DevicePresence*> presenceForLibrary_{nullptr};
+    // The library's callbacks hold it and may outlive the window.
+    std::shared_ptr<device::CallbackGate> libraryGate_ = std::make_shared<device::CallbackGate>();
     device::CommandExchange* exchange_ = nullptr;
     std::unique_ptr<model::LightingModel> lighting_;
 
@@ -158,6 +165,7 @@ class CVantorDlg : public controls::CBaseDialog, public device::MainWindowPort {
     std::atomic<bool> windowReady_{false};
     std::atomic<bool> closing_{false};
     bool colourPickMode_ = false;
+    bool previewRunning_ = false;
     bool changesPending_ = false;
     int flipState_ = 0;
     int currentProfile_ = 0;

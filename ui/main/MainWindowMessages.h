@@ -23,6 +23,7 @@ inline constexpr std::uint64_t kPortHide = 2;
 inline constexpr std::uint64_t kPortTrayIcon = 3;        // lParam: icon
 inline constexpr std::uint64_t kPortProfileButtons = 4;  // lParam: profile
 inline constexpr std::uint64_t kPortGBank = 5;           // lParam: bank
+inline constexpr std::uint64_t kPortDefaultMatrixPrompt = 6;
 
 // Timers.
 inline constexpr int kProgressTimer = 1050;
