@@ -27,9 +27,13 @@ DevicePresence::~DevicePresence() {
 }
 
 void DevicePresence::Stop() {
+    SetAndWake(stopping_);
+}
+
+void DevicePresence::SetAndWake(bool& flag) {
     {
         std::lock_guard lock(stateLock_);
-        stopping_ = true;
+        flag = true;
     }
     stateChanged_.notify_all();
 }
@@ -40,11 +44,7 @@ bool DevicePresence::Stopping() {
 }
 
 void DevicePresence::SetWindowInitialised() {
-    {
-        std::lock_guard lock(stateLock_);
-        windowInitialised_ = true;
-    }
-    stateChanged_.notify_all();
+    SetAndWake(windowInitialised_);
 }
 
 bool DevicePresence::AwaitWindow() {

@@ -88,6 +88,8 @@ class DevicePresence {
     // Waits until the window is initialised; false when stopped first.
     bool AwaitWindow();
     bool Stopping();
+    // Sets a flag of the state the threads wait on and wakes them.
+    void SetAndWake(bool& flag);
 
     CommandExchange& exchange_;
     IndicatorWriter writeIndicator_;
