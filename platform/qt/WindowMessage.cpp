@@ -10,6 +10,22 @@ namespace rx::platform {
 
 namespace {
 
+// Qt hands a posted event to the receiving thread under its own locks, which ThreadSanitizer does
+// not see (Qt is not instrumented); the hand-over is told to it here.
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+void HandOver(QEvent* event) {
+    __tsan_release(event);
+}
+void TakeOver(QEvent* event) {
+    __tsan_acquire(event);
+}
+#else
+void HandOver(QEvent*) {}
+void TakeOver(QEvent*) {}
+#endif
+
 // Windows whose messages are closed. Queuing a message and closing a window both happen under the
 // lock, so no message is queued after the close has dropped the queue.
 std::mutex& ClosedLock() {
@@ -28,6 +44,7 @@ int Queue(QObject* window, WindowMessageEvent* event) {
         delete event;
         return 0;
     }
+    HandOver(event);
     QCoreApplication::postEvent(window, event);
     return 1;
 }
@@ -52,8 +69,11 @@ QEvent::Type WindowMessageEvent::EventType() {
 }
 
 WindowMessageEvent* WindowMessageEvent::From(QEvent* event) {
-    return event && event->type() == EventType() ? static_cast<WindowMessageEvent*>(event)
-                                                 : nullptr;
+    if (!event || event->type() != EventType()) {
+        return nullptr;
+    }
+    TakeOver(event);
+    return static_cast<WindowMessageEvent*>(event);
 }
 
 WindowMessageEvent::WindowMessageEvent(const WindowMessage& message,
@@ -61,6 +81,7 @@ WindowMessageEvent::WindowMessageEvent(const WindowMessage& message,
     : QEvent(EventType()), message_(message), completion_(std::move(completion)) {}
 
 WindowMessageEvent::~WindowMessageEvent() {
+    TakeOver(this);  // also when dropped unhandled
     if (!completion_) {
         return;
     }
