@@ -1,8 +1,8 @@
 #include "controls/CHyperLink.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QDesktopServices>
+#include <QEnterEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QUrl>
@@ -14,7 +14,6 @@
 namespace rx::controls {
 namespace {
 
-constexpr int kHoverCheckMs = 100;
 constexpr int kOpenSucceeded = 33;
 constexpr int kNoAssociation = 31;
 
@@ -69,10 +68,8 @@ QString HyperlinkErrorReason(int resultCode) {
 }
 
 CHyperLink::CHyperLink(QWidget* parent) : QLabel(parent) {
-    setMouseTracking(true);
+    setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
-    hoverTimer_.setInterval(kHoverCheckMs);
-    connect(&hoverTimer_, &QTimer::timeout, this, &CHyperLink::CheckPointer);
     ApplyLook();
 }
 
@@ -159,22 +156,21 @@ void CHyperLink::FitToText() {
     setGeometry(left, top, fitted.width(), fitted.height());
 }
 
-void CHyperLink::mouseMoveEvent(QMouseEvent* event) {
-    if (!hovering_) {
-        hovering_ = true;
-        ApplyLook();
-        hoverTimer_.start();
-    }
-    QLabel::mouseMoveEvent(event);
+void CHyperLink::enterEvent(QEnterEvent* event) {
+    SetHovering(true);
+    QLabel::enterEvent(event);
 }
 
-void CHyperLink::CheckPointer() {
-    if (rect().contains(mapFromGlobal(QCursor::pos())) && underMouse()) {
-        return;
+void CHyperLink::leaveEvent(QEvent* event) {
+    SetHovering(false);
+    QLabel::leaveEvent(event);
+}
+
+void CHyperLink::SetHovering(bool hovering) {
+    if (hovering_ != hovering) {
+        hovering_ = hovering;
+        ApplyLook();
     }
-    hovering_ = false;
-    hoverTimer_.stop();
-    ApplyLook();
 }
 
 void CHyperLink::mouseReleaseEvent(QMouseEvent* event) {

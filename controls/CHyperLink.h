@@ -1,12 +1,12 @@
 // A web link label: blue, purple once visited, red while the pointer is on it; underlined while
 // hovering (or always, or never); clicking opens the address with the desktop's handler. No
-// command line is ever built from the address.
+// command line is ever built from the address. Hovering follows the pointer's enter and leave
+// events, so an idle link costs nothing.
 #pragma once
 
 #include <QFont>
 #include <QLabel>
 #include <QString>
-#include <QTimer>
 #include <cstdint>
 #include <functional>
 
@@ -46,13 +46,14 @@ class CHyperLink : public QLabel {
 
   protected:
     void showEvent(QShowEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
     void SetUp();
     void FitToText();
-    void CheckPointer();
+    void SetHovering(bool hovering);
     void ApplyLook();
 
     std::uint32_t linkColour_ = 0xEE0000;
@@ -64,7 +65,6 @@ class CHyperLink : public QLabel {
     bool adjustToFit_ = true;
     bool setUp_ = false;
     QString address_;
-    QTimer hoverTimer_;
 };
 
 }  // namespace rx::controls

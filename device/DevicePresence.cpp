@@ -1,10 +1,6 @@
 #include "device/DevicePresence.h"
 
 #include <algorithm>
-#include <chrono>
-
-#include "platform/Prompt.h"
-#include "skin/LanguageTables.h"
 
 namespace rx::device {
 
@@ -12,8 +8,6 @@ namespace {
 
 constexpr std::uint8_t kIndicatorReportId = 5;
 constexpr std::uint8_t kIndicatorFirstBank = 2;  // second byte: 2 + G-bank flag
-constexpr auto kWindowReadyPoll = std::chrono::milliseconds(50);
-constexpr auto kSpecialStatePoll = std::chrono::milliseconds(1);
 
 }  // namespace
 
@@ -28,11 +22,41 @@ DevicePresence::DevicePresence(CommandExchange& exchange, IndicatorWriter writeI
 }
 
 DevicePresence::~DevicePresence() {
-    stopping_ = true;
+    Stop();
     WaitForThreads();
 }
 
+void DevicePresence::Stop() {
+    SetAndWake(stopping_);
+}
+
+void DevicePresence::SetAndWake(bool& flag) {
+    {
+        std::lock_guard lock(stateLock_);
+        flag = true;
+    }
+    stateChanged_.notify_all();
+}
+
+bool DevicePresence::Stopping() {
+    std::lock_guard lock(stateLock_);
+    return stopping_;
+}
+
+void DevicePresence::SetWindowInitialised() {
+    SetAndWake(windowInitialised_);
+}
+
+bool DevicePresence::AwaitWindow() {
+    std::unique_lock lock(stateLock_);
+    stateChanged_.wait(lock, [this] { return windowInitialised_ || stopping_; });
+    return !stopping_;
+}
+
 void DevicePresence::StartThread(std::function<void()> work) {
+    if (Stopping()) {
+        return;
+    }
     std::lock_guard lock(threadsLock_);
     std::erase_if(threads_, [](Worker& worker) {
         if (!*worker.done) {
@@ -78,7 +102,7 @@ void DevicePresence::OnCountChanged(int count) {
 
 void DevicePresence::RunArrival(int count) {
     std::lock_guard serial(arrivalLock_);
-    if (count == lastCount_) {
+    if (count == lastCount_ || Stopping()) {
         return;
     }
     if (count > 0) {
@@ -86,9 +110,8 @@ void DevicePresence::RunArrival(int count) {
         if (ReadDefaultKeyMatrix(exchange_, matrix) == kResultOk) {
             model_.SetDefaultMatrix(matrix);
         } else {
-            platform::CurrentPrompt().Message(
-                skin::LoadText(u"MAIN_DEFAULT_MATRIX_PROMPT", skin::GetLanguageIndex()), u"",
-                platform::PromptButtons::Ok, platform::PromptIcon::Warning, false);
+            // The window shows the text on its own thread; this thread does not wait for it.
+            window_.DefaultMatrixUnreadable();
         }
         std::array<std::uint8_t, kSettingsBlockSize> settings{};
         if (ReadSettingsBlock(exchange_, settings) == kResultOk) {
@@ -100,11 +123,8 @@ void DevicePresence::RunArrival(int count) {
         window_.SendMessage(kKeyboardGoneMessage, 0, 0);
         window_.Hide();
     }
-    while (!windowInitialised_) {
-        if (stopping_) {
-            return;
-        }
-        std::this_thread::sleep_for(kWindowReadyPoll);
+    if (!AwaitWindow()) {
+        return;
     }
     const int icon = count > 0 ? kIconKeyboard : kIconNoKeyboard;
     window_.SetTrayIcon(icon);
@@ -160,14 +180,20 @@ void DevicePresence::SwitchGBank() {
 }
 
 void DevicePresence::RunSpecialState(bool on) {
-    bool expected = false;
-    while (!specialStateGate_.compare_exchange_weak(expected, true)) {
-        expected = false;
-        std::this_thread::sleep_for(kSpecialStatePoll);
+    {
+        std::unique_lock lock(stateLock_);
+        stateChanged_.wait(lock, [this] { return !specialStateBusy_ || stopping_; });
+        if (stopping_) {
+            return;
+        }
+        specialStateBusy_ = true;
     }
     window_.SetTrayIcon(on ? kIconSpecialState : rememberedIcon_.load());
-    std::this_thread::sleep_for(kSpecialStatePoll);
-    specialStateGate_ = false;
+    {
+        std::lock_guard lock(stateLock_);
+        specialStateBusy_ = false;
+    }
+    stateChanged_.notify_all();
 }
 
 void DevicePresence::RefreshProfileButtons() {

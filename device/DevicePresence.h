@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,7 +47,7 @@ class DevicePresence {
 
     DevicePresence(CommandExchange& exchange, IndicatorWriter writeIndicator, PresenceModel& model,
                    MainWindowPort& window);
-    // Ends every wait of the running threads and joins them.
+    // Stops, then joins the threads.
     ~DevicePresence();
     DevicePresence(const DevicePresence&) = delete;
     DevicePresence& operator=(const DevicePresence&) = delete;
@@ -63,7 +64,10 @@ class DevicePresence {
     void SetStartHidden() { startHidden_ = true; }
     bool StartHidden() const { return startHidden_; }
     // Set by the main window once its tray icon exists; arrival threads wait for it.
-    void SetWindowInitialised() { windowInitialised_ = true; }
+    void SetWindowInitialised();
+    // Wakes every waiting thread and lets running ones end early without telling the window
+    // anything more; nothing starts afterwards.
+    void Stop();
 
     // 0 first G bank, 1 second; selects the slots of the G keys.
     int GBank() const { return indicator_[1].load() & 1; }
@@ -81,6 +85,11 @@ class DevicePresence {
     void SwitchGBank();
     void RunSpecialState(bool on);
     void StartThread(std::function<void()> work);
+    // Waits until the window is initialised; false when stopped first.
+    bool AwaitWindow();
+    bool Stopping();
+    // Sets a flag of the state the threads wait on and wakes them.
+    void SetAndWake(bool& flag);
 
     CommandExchange& exchange_;
     IndicatorWriter writeIndicator_;
@@ -89,11 +98,14 @@ class DevicePresence {
 
     std::atomic<int> lastCount_{0};
     std::atomic<bool> startHidden_{false};
-    std::atomic<bool> windowInitialised_{false};
-    std::atomic<bool> stopping_{false};
     std::array<std::atomic<std::uint8_t>, 2> indicator_{};
     std::atomic<int> rememberedIcon_{kIconNoKeyboard};
-    std::atomic<bool> specialStateGate_{false};
+    // What the threads wait for: the window, the special-state gate, or the stop.
+    std::mutex stateLock_;
+    std::condition_variable stateChanged_;
+    bool windowInitialised_ = false;
+    bool specialStateBusy_ = false;
+    bool stopping_ = false;
     // Arrival threads for consecutive count changes run one after another, so that each sees the
     // count the previous one settled.
     std::mutex arrivalLock_;

@@ -1,6 +1,7 @@
 // What device presence asks of the main window: private messages (sent, so the sender waits until
-// they are handled, or posted), timer requests, the tray icon, hiding, the profile buttons and the
-// G-bank display. The main window implements it; tests record the calls.
+// they are handled, or posted), timer requests, the tray icon, hiding, the profile buttons, the
+// G-bank display and the texts the user must see. The main window implements it; tests record the
+// calls. Everything but SendMessage returns without waiting for the window.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,8 @@ class MainWindowPort {
     virtual void ShowProfileButtons(int profile) = 0;
     // Draws the bank button and the G-button captions for the first (0) or second (1) bank.
     virtual void ShowGBank(int bank) = 0;
+    // The keyboard's default key matrix could not be read on arrival: the window tells the user.
+    virtual void DefaultMatrixUnreadable() = 0;
 };
 
 }  // namespace rx::device

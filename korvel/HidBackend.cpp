@@ -1,17 +1,36 @@
 #include "korvel/HidBackend.h"
 
 #include <hidapi/hidapi.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 
 namespace korvel {
 
 namespace {
 
-constexpr auto kWatchPeriod = std::chrono::milliseconds(500);
+constexpr int kFallbackWatchPeriodMs = 5000;  // without udev announcements
 constexpr auto kReopenPause = std::chrono::milliseconds(100);
-constexpr int kReadTimeoutMs = 100;  // how soon a reader notices it was retired
+// How soon a reader notices it was retired or the library ends; a longer wait costs nothing
+// while reports come, and an unplugged keyboard ends the read at once.
+constexpr int kReadTimeoutMs = 1000;
 constexpr std::size_t kReadCapacity = 1024;
+
+// hidapi keeps its last error for calls without a device in one global, which opening and
+// enumerating free and replace: those calls run one at a time.
+std::mutex& GlobalCallLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+hid_device* OpenPath(const std::string& path) {
+    std::lock_guard guard(GlobalCallLock());
+    return hid_open_path(path.c_str());
+}
 
 }  // namespace
 
@@ -22,7 +41,8 @@ std::unique_ptr<Backend> HidBackend::Start(Registry& registry) {
     return std::unique_ptr<Backend>(new HidBackend(registry));
 }
 
-HidBackend::HidBackend(Registry& registry) : registry_(registry), paths_(Enumerate()) {
+HidBackend::HidBackend(Registry& registry)
+    : registry_(registry), paths_(Enumerate()), stopSignal_(eventfd(0, EFD_CLOEXEC)) {
     watcher_ = std::thread([this] { Watch(); });
 }
 
@@ -32,7 +52,14 @@ HidBackend::~HidBackend() {
         stopping_ = true;
     }
     changed_.notify_all();
+    if (stopSignal_ >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(stopSignal_, &one, sizeof one);
+    }
     watcher_.join();
+    if (stopSignal_ >= 0) {
+        close(stopSignal_);
+    }
     for (std::thread& reader : readers_) {
         reader.join();
     }
@@ -44,6 +71,7 @@ HidBackend::~HidBackend() {
 
 HidBackend::Paths HidBackend::Enumerate() {
     Paths paths;
+    std::lock_guard guard(GlobalCallLock());
     hid_device_info* list = hid_enumerate(kVendorId, kProductId);
     for (const hid_device_info* info = list; info; info = info->next) {
         for (int c = 0; c < kChannelCount; ++c) {
@@ -75,7 +103,7 @@ hid_device_* HidBackend::WriterDevice(Channel channel) {
         CloseWriter(writer);
     }
     if (!writer.device && !path.empty()) {
-        writer.device = hid_open_path(path.c_str());
+        writer.device = OpenPath(path);
         writer.path = path;
     }
     return writer.device;
@@ -144,7 +172,7 @@ void HidBackend::Read(std::shared_ptr<Registration> registration) {
             if (!device) {
                 const auto& paths = paths_[static_cast<int>(channel)];
                 if (paths.empty()) {
-                    changed_.wait_for(guard, kWatchPeriod);
+                    changed_.wait(guard);  // the watcher tells of every change, and the stop
                     continue;
                 }
                 path = paths.front();
@@ -152,7 +180,7 @@ void HidBackend::Read(std::shared_ptr<Registration> registration) {
             }
         }
         if (!device) {
-            device = hid_open_path(path.c_str());
+            device = OpenPath(path);
             if (!device) {
                 std::this_thread::sleep_for(kReopenPause);
             }
@@ -173,30 +201,54 @@ void HidBackend::Read(std::shared_ptr<Registration> registration) {
 }
 
 void HidBackend::Watch() {
-    std::unique_lock guard(lock_);
-    while (!stopping_) {
-        changed_.wait_for(guard, kWatchPeriod, [this] { return stopping_; });
-        if (stopping_) {
-            break;
-        }
-        guard.unlock();
-        Paths now = Enumerate();
-        guard.lock();
-        if (now == paths_) {
-            continue;
-        }
-        const int control = static_cast<int>(Channel::Control);
-        const bool countChanged = now[control].size() != paths_[control].size();
-        paths_ = std::move(now);
-        ++generation_;
-        const int count = static_cast<int>(paths_[control].size());
-        changed_.notify_all();
-        if (countChanged) {
-            guard.unlock();
-            for (const auto& registration : registry_.OfChannel(Channel::Control)) {
-                Registry::NotifyCount(*registration, count);
+    for (;;) {
+        pollfd waits[2] = {{stopSignal_, POLLIN, 0}, {monitor_.Fd(), POLLIN, 0}};
+        const int watched = monitor_.Fd() >= 0 ? 2 : 1;
+        const bool blocking = watched == 2 && stopSignal_ >= 0;  // something will wake it
+        const int ready = poll(waits, watched, blocking ? -1 : kFallbackWatchPeriodMs);
+        {
+            std::lock_guard guard(lock_);
+            if (stopping_) {
+                return;
             }
-            guard.lock();
+        }
+        if (ready < 0 && errno != EINTR) {
+            return;  // nothing to wait on; the list stays as it is
+        }
+        Refresh(monitor_.Take());
+    }
+}
+
+void HidBackend::Refresh(const HotplugMonitor::Announcements& announced) {
+    for (const std::string& node : announced.added) {
+        leaving_.erase(node);
+    }
+    leaving_.insert(announced.removed.begin(), announced.removed.end());
+    Paths now = Enumerate();
+    // udev may announce a removal before the device has left the list; a node stays left out
+    // until the list no longer shows it or it is announced again.
+    std::erase_if(leaving_, [&](const std::string& node) {
+        return std::none_of(now.begin(), now.end(), [&](const auto& paths) {
+            return std::find(paths.begin(), paths.end(), node) != paths.end();
+        });
+    });
+    for (auto& paths : now) {
+        std::erase_if(paths, [&](const std::string& path) { return leaving_.count(path) != 0; });
+    }
+    std::unique_lock guard(lock_);
+    if (now == paths_) {
+        return;
+    }
+    const int control = static_cast<int>(Channel::Control);
+    const bool countChanged = now[control].size() != paths_[control].size();
+    paths_ = std::move(now);
+    ++generation_;
+    const int count = static_cast<int>(paths_[control].size());
+    changed_.notify_all();
+    if (countChanged) {
+        guard.unlock();
+        for (const auto& registration : registry_.OfChannel(Channel::Control)) {
+            Registry::NotifyCount(*registration, count);
         }
     }
 }

@@ -1,7 +1,8 @@
 // The backend for real keyboards, over hidapi (hidraw). It finds the keyboard's three interfaces
 // by vendor, product, usage page and usage; every standing read runs on its own thread with its
-// own open of the interface; a watcher thread polls the device list, reports every change of the
-// keyboard count and makes readers and writers reopen after a change.
+// own open of the interface; a watcher thread reads the device list again whenever udev announces
+// a hidraw device coming or going (or, without udev, every few seconds), reports every change of
+// the keyboard count and makes readers and writers reopen after a change.
 //
 // hidapi is not safe for concurrent calls on one device, so each open handle belongs to exactly
 // one thread (a reader) or is used only under its channel's lock (the writers), and is closed by
@@ -12,11 +13,13 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "korvel/Backend.h"
+#include "korvel/HotplugMonitor.h"
 
 struct hid_device_;
 
@@ -46,6 +49,8 @@ class HidBackend : public Backend {
     explicit HidBackend(Registry& registry);
     static Paths Enumerate();
     void Watch();
+    // Takes the device list as it is now, without the nodes announced as removed.
+    void Refresh(const HotplugMonitor::Announcements& announced);
     void Read(std::shared_ptr<Registration> registration);
     // Opens the channel's writer when needed; call with its lock held. Null when no keyboard.
     hid_device_* WriterDevice(Channel channel);
@@ -53,6 +58,8 @@ class HidBackend : public Backend {
     std::string FirstPath(Channel channel);
 
     Registry& registry_;
+    // Listening before the first enumeration, so no change after it goes unannounced.
+    HotplugMonitor monitor_;
     std::mutex lock_;
     std::condition_variable changed_;
     Paths paths_;
@@ -60,6 +67,9 @@ class HidBackend : public Backend {
     bool stopping_ = false;
     std::array<Writer, kChannelCount> writers_;
     std::vector<std::thread> readers_;
+    int stopSignal_ = -1;  // an eventfd that wakes the watcher for the stop
+    // Nodes announced as removed that the device list may still show (the watcher's own).
+    std::set<std::string> leaving_;
     std::thread watcher_;
 };
 

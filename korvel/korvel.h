@@ -14,8 +14,10 @@
  *     8  uint16 usage page       (0xFF1C control, 0x000C event, 0x0008 indicator)
  *    10  uint16 usage            (0x0092 control, 0x0001 event, 0x0089 indicator)
  *    12  uint32 reserved, 0
- *   The check value covers these 16 bytes as they lie in memory, which on every supported target
- *   is the little-endian order shown.
+ *   The check value covers these 16 bytes in the little-endian order shown, taken from the
+ *   fields (four 32-bit numbers: match mask, vendor | product << 16, usage page | usage << 16,
+ *   reserved), not read from memory; it then covers the low 32 bits of the callback address, the
+ *   tag and the data sent (korvel_check.h).
  *
  *   KorvelNotification, 16 bytes, the callback's only argument:
  *     0  uint32 kind: 1 a report was received, 0 the keyboard count changed

@@ -1,6 +1,7 @@
 // The program's private window messages: {message, wParam, lParam} delivered to a window object
 // on its own thread, either posted (queued, the caller goes on) or sent (the caller waits until
-// the window has handled it, also across threads).
+// the window has handled it, also across threads). A window that closes its messages answers
+// every send at once, so no thread stays blocked on a window that is going away.
 #pragma once
 
 #include <QEvent>
@@ -39,11 +40,16 @@ class WindowMessageEvent : public QEvent {
     std::shared_ptr<Completion> completion_;
 };
 
-// Queues `message` for `window`. 1 when queued, 0 when there is no window.
+// Queues `message` for `window`. 1 when queued, 0 when there is no window or its messages are
+// closed.
 int PostWindowMessage(QObject* window, const WindowMessage& message);
 // Delivers `message` to `window` and returns the window's result: at once on the window's own
 // thread, otherwise by blocking until the window's thread has handled it. 0 when there is no
-// window or the message was discarded unhandled.
+// window, its messages are closed or the message was discarded unhandled.
 std::int64_t SendWindowMessage(QObject* window, const WindowMessage& message);
+// From now on until it is destroyed, `window` takes no messages: queued ones are dropped (their
+// senders, also those already waiting, get 0 at once), new sends answer 0 and posts are refused.
+// Call on the window's thread, when it closes or at the start of its destructor.
+void CloseWindowMessages(QObject* window);
 
 }  // namespace rx::platform

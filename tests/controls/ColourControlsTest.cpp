@@ -137,19 +137,23 @@ TEST_F(ColourControlsTest, HyperlinkOpensTheAddressItselfAndWarnsOnFailure) {
 }
 
 TEST_F(ColourControlsTest, HyperlinkTurnsRedAndUnderlinedWhileHovered) {
-    CHyperLink link;
+    QWidget window;
+    window.resize(200, 100);
+    CHyperLink link(&window);
     link.setText(QStringLiteral("site"));
-    link.show();
+    link.move(10, 10);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(link.palette().color(QPalette::WindowText), QColor(0, 0, 0xEE));
     EXPECT_FALSE(link.font().underline());
     QTest::mouseMove(&link, QPoint(2, 2));
     EXPECT_TRUE(link.IsHovering());
     EXPECT_EQ(link.palette().color(QPalette::WindowText), QColor(0xFF, 0, 0));
     EXPECT_TRUE(link.font().underline());
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(&link, &leave);
-    QTest::qWait(250);
+    // Leaving restores the look with the leave event itself.
+    QTest::mouseMove(&window, QPoint(190, 90));
     EXPECT_FALSE(link.IsHovering());
+    EXPECT_EQ(link.palette().color(QPalette::WindowText), QColor(0, 0, 0xEE));
     EXPECT_FALSE(link.font().underline());
 }
 

@@ -1,7 +1,9 @@
 // The exchange rules against the simulated keyboard, through the real binding and library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <numeric>
@@ -40,19 +42,30 @@ Bytes Pattern(std::size_t size, std::uint8_t seed) {
     return bytes;
 }
 
-// Waits for what a library thread delivers.
-template <typename Predicate>
-bool Eventually(Predicate done) {
-    for (int i = 0; i < 200 && !done(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
-
+// What the library's threads deliver. Never destroyed: the library's threads outlive main().
 struct Delivered {
     std::mutex lock;
+    std::condition_variable arrived;
     std::vector<Bytes> events;
     std::vector<int> counts;
+
+    // Waits (at most five seconds) until `done` holds for what was delivered.
+    template <typename Predicate>
+    bool Await(Predicate done) {
+        std::unique_lock guard(lock);
+        return arrived.wait_for(guard, std::chrono::seconds(5), [&] { return done(*this); });
+    }
+    std::size_t CountChanges() {
+        std::lock_guard guard(lock);
+        return counts.size();
+    }
+    // Waits until a count of 0 is delivered after the first `seen` count changes.
+    bool AwaitNoKeyboard(std::size_t seen) {
+        return Await([&](const Delivered& d) {
+            return std::find(d.counts.begin() + static_cast<std::ptrdiff_t>(seen), d.counts.end(),
+                             0) != d.counts.end();
+        });
+    }
 };
 
 class SimExchangeTest : public ::testing::Test {
@@ -63,12 +76,18 @@ class SimExchangeTest : public ::testing::Test {
         bindResult = BindDeviceService(
             RX_DIST_DIR,
             [](std::span<const std::uint8_t> report) {
-                std::lock_guard guard(delivered.lock);
-                delivered.events.emplace_back(report.begin(), report.end());
+                {
+                    std::lock_guard guard(delivered.lock);
+                    delivered.events.emplace_back(report.begin(), report.end());
+                }
+                delivered.arrived.notify_all();
             },
             [](int count) {
-                std::lock_guard guard(delivered.lock);
-                delivered.counts.push_back(count);
+                {
+                    std::lock_guard guard(delivered.lock);
+                    delivered.counts.push_back(count);
+                }
+                delivered.arrived.notify_all();
             },
             exchange, keyboardCount);
         startIndicator.resize(8);
@@ -87,7 +106,7 @@ class SimExchangeTest : public ::testing::Test {
     static inline CommandExchange* exchange = nullptr;
     static inline int keyboardCount = -1;
     static inline Bytes startIndicator;
-    static inline Delivered delivered;
+    static inline Delivered& delivered = *new Delivered;
 };
 
 TEST_F(SimExchangeTest, StartUpSendsTheIndicatorAndFindsTheKeyboard) {
@@ -160,12 +179,16 @@ TEST_F(SimExchangeTest, FaultsGiveTheirResultCodes) {
     }
 }
 
-TEST_F(SimExchangeTest, SilentKeyboardCostsThreeFullWaits) {
-    ex().SetTiming({});
+TEST_F(SimExchangeTest, SilentKeyboardGetsThreeTriesAndALateReplyIsWaitedFor) {
     korvel_sim_fault_silent(3);
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(BeginConfigWrite(ex()), kResultNoReply);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+    EXPECT_EQ(korvel_sim_command_count(), 3);
+
+    korvel_sim_clear_command_log();
+    ex().SetTiming({});
+    korvel_sim_set_latency_us(100'000);  // a tenth of the reply wait
+    EXPECT_EQ(BeginConfigWrite(ex()), kResultOk);
+    EXPECT_EQ(korvel_sim_command_count(), 1);  // taken on the first try
 }
 
 TEST_F(SimExchangeTest, RefusedSendIsNotRetried) {
@@ -181,14 +204,12 @@ TEST_F(SimExchangeTest, ProfileThreeAndNoKeyboardSendNothing) {
     std::array<std::uint8_t, kKeyMatrixSize> matrix{};
     EXPECT_EQ(ReadKeyMatrix(ex(), 3, matrix), kResultBadProfile);
     EXPECT_EQ(WriteKeyMatrix(ex(), 3, matrix), kResultBadProfile);
+    const std::size_t seen = delivered.CountChanges();
     ASSERT_EQ(korvel_sim_set_plugged(0), 1);
     EXPECT_EQ(ReadKeyMatrix(ex(), 0, matrix), kResultNoKeyboard);
     EXPECT_EQ(BeginConfigWrite(ex()), kResultNoKeyboard);
     EXPECT_EQ(korvel_sim_command_count(), 0);
-    EXPECT_TRUE(Eventually([] {
-        std::lock_guard guard(delivered.lock);
-        return !delivered.counts.empty() && delivered.counts.back() == 0;
-    }));
+    EXPECT_TRUE(delivered.AwaitNoKeyboard(seen));
 }
 
 TEST_F(SimExchangeTest, ThreadsExchangingAtOnceGetTheirOwnReplies) {
@@ -219,17 +240,18 @@ TEST_F(SimExchangeTest, ThreadsExchangingAtOnceGetTheirOwnReplies) {
 
 TEST_F(SimExchangeTest, EventReportsReachTheirHandler) {
     ASSERT_EQ(korvel_sim_emit_event(0x02FF), 1);
-    EXPECT_TRUE(Eventually([] {
-        std::lock_guard guard(delivered.lock);
-        return !delivered.events.empty() && delivered.events.back().size() >= 2 &&
-               delivered.events.back()[0] == 0xFF && delivered.events.back()[1] == 0x02;
+    EXPECT_TRUE(delivered.Await([](const Delivered& d) {
+        return !d.events.empty() && d.events.back().size() >= 2 && d.events.back()[0] == 0xFF &&
+               d.events.back()[1] == 0x02;
     }));
 }
 
 TEST_F(SimExchangeTest, UpdateTriggerMakesTheKeyboardLeave) {
+    const std::size_t seen = delivered.CountChanges();
     EXPECT_EQ(SendUpdateTrigger(ex()), kResultOk);
     EXPECT_EQ(CommandLog(), (std::vector<Report>{Report{4, 0, 0, 0xEE, 0xEE}}));
-    EXPECT_TRUE(Eventually([] { return korvel_sim_device_count() == 0; }));
+    EXPECT_TRUE(delivered.AwaitNoKeyboard(seen));
+    EXPECT_EQ(korvel_sim_device_count(), 0);
 }
 
 }  // namespace

@@ -41,6 +41,14 @@ std::string Node(int plug, int interface) {
     return "hidraw" + std::to_string(3 * plug + interface);
 }
 
+// The sysfs path of an interface's hidraw node, as udev announces it.
+std::string HidrawPath(int plug, int interface) {
+    const std::string bus = std::to_string(plug);
+    return "/sys/devices/usb" + bus + "/" + bus + "-1:1." + std::to_string(interface) +
+           "/0003:0C45:7631.000" + std::to_string(3 * plug + interface) + "/hidraw/" +
+           Node(plug, interface);
+}
+
 std::string Description(int plug) {
     const std::string bus = std::to_string(plug);
     std::string d = "P: /devices/usb" + bus +
@@ -102,13 +110,17 @@ class HidBackendTest : public ::testing::Test {
         }
     }
 
+    // umockdev announces the new nodes itself as it adds them, so their ioctl handlers are
+    // attached first: hidapi must find a hidraw node the moment udev announces it.
     void AddKeyboard() {
         ++plug_;
         GError* error = nullptr;
-        ASSERT_TRUE(umockdev_testbed_add_from_string(testbed_, Description(plug_).c_str(), &error));
         for (int i = 0; i < kInterfaceCount; ++i) {
             const std::string node = "/dev/" + Node(plug_, i);
             ASSERT_TRUE(umockdev_testbed_attach_ioctl(testbed_, node.c_str(), ioctl_, &error));
+        }
+        ASSERT_TRUE(umockdev_testbed_add_from_string(testbed_, Description(plug_).c_str(), &error));
+        for (int i = 0; i < kInterfaceCount; ++i) {
             // Raw line discipline, so report bytes pass the pty unchanged.
             const int fd = DeviceSide(i);
             termios mode{};
@@ -119,8 +131,14 @@ class HidBackendTest : public ::testing::Test {
     }
 
     // The ioctl handlers stay attached: the preload aborts when a node still open loses its
-    // handler.
-    void RemoveKeyboard() { umockdev_testbed_remove_device(testbed_, UsbDevice(plug_).c_str()); }
+    // handler. umockdev does not announce a removal, so the test does, while the device is still
+    // there, as udev may on a real system.
+    void RemoveKeyboard() {
+        for (int i = 0; i < kInterfaceCount; ++i) {
+            umockdev_testbed_uevent(testbed_, HidrawPath(plug_, i).c_str(), "remove");
+        }
+        umockdev_testbed_remove_device(testbed_, UsbDevice(plug_).c_str());
+    }
 
     // The device's side of the pty behind an interface's node.
     int DeviceSide(int interface) {

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +34,7 @@ class RecordingWindow : public MainWindowPort {
     void SetTrayIcon(int icon) override { Record("icon " + std::to_string(icon)); }
     void ShowProfileButtons(int profile) override { Record("profile " + std::to_string(profile)); }
     void ShowGBank(int bank) override { Record("bank " + std::to_string(bank)); }
+    void DefaultMatrixUnreadable() override { Record("matrix unreadable"); }
 
     Calls Take() {
         std::lock_guard lock(lock_);
@@ -44,6 +44,13 @@ class RecordingWindow : public MainWindowPort {
     void AwaitCalls(std::size_t count) {
         std::unique_lock lock(lock_);
         arrived_.wait_for(lock, std::chrono::seconds(5), [&] { return calls_.size() >= count; });
+    }
+    // Waits (at most five seconds) until `call` has come.
+    void AwaitCall(const std::string& call) {
+        std::unique_lock lock(lock_);
+        arrived_.wait_for(lock, std::chrono::seconds(5), [&] {
+            return std::find(calls_.begin(), calls_.end(), call) != calls_.end();
+        });
     }
 
   private:
@@ -72,21 +79,44 @@ class Presence : public ::testing::Test {
         korvel_sim_clear_indicator_log();
         sim_.SetHandlers(
             [this](std::span<const std::uint8_t> report) { presence_.OnEventReport(report); },
-            [this](int count) { presence_.OnCountChanged(count); });
+            [this](int count) {
+                presence_.OnCountChanged(count);
+                {
+                    std::lock_guard lock(countsLock_);
+                    ++counts_;
+                }
+                countArrived_.notify_all();
+            });
     }
     void TearDown() override {
         sim_.SetHandlers(nullptr, nullptr);
         korvel_sim_set_plugged(1);
     }
-    // The calls the window got once `expected` of them have come and every thread has ended;
-    // when none are expected, a pause shows that none come.
+    // The calls the window got once `expected` of them have come and every thread has ended.
     Calls Settle(std::size_t expected) {
-        if (expected == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
         window_.AwaitCalls(expected);
         presence_.WaitForThreads();
         return window_.Take();
+    }
+    // Plugs or unplugs the keyboard and waits until presence has been told the new count.
+    void Plug(int count) {
+        std::unique_lock lock(countsLock_);
+        const int before = counts_;
+        korvel_sim_set_plugged(count);
+        countArrived_.wait_for(lock, std::chrono::seconds(5), [&] { return counts_ > before; });
+    }
+    // Events arrive in order: once a timer request sent after `code` is through, `code` has been
+    // handled (its own threads are joined). The calls `code` caused, without the marker's.
+    Calls CallsOfEvent(std::uint16_t code) {
+        const bool lighting = code == kEventLightingChanged;
+        const std::string marker = lighting ? "timer 1053 0" : "timer 1051 0";
+        korvel_sim_emit_event(code);
+        korvel_sim_emit_event(lighting ? kEventProfileChanged : kEventLightingChanged);
+        window_.AwaitCall(marker);
+        presence_.WaitForThreads();
+        Calls calls = window_.Take();
+        std::erase(calls, marker);
+        return calls;
     }
     std::vector<std::vector<std::uint8_t>> IndicatorReports() {
         std::vector<std::vector<std::uint8_t>> reports;
@@ -101,6 +131,9 @@ class Presence : public ::testing::Test {
 
     SimKeyboard& sim_ = SimKeyboard::Instance();
     rx::testing::RecordingPrompt prompt_;
+    std::mutex countsLock_;
+    std::condition_variable countArrived_;
+    int counts_ = 0;
     RecordingWindow window_;
     model::KeyboardState model_;
     DevicePresence presence_{sim_.Exchange(),
@@ -121,33 +154,48 @@ TEST_F(Presence, ArrivalReadsTheKeyboardAndOpensTheWindowOnce) {
     EXPECT_TRUE(presence_.StartHidden());
 
     ASSERT_EQ(model_.CurrentProfile(sim_.Exchange()), 0);
-    korvel_sim_set_plugged(0);
+    Plug(0);
     EXPECT_EQ(Settle(3), (Calls{"send 4753 0", "hide", "icon 128"}));
     EXPECT_EQ(model_.CachedProfile(), model::kProfileUnset);
 
-    korvel_sim_set_plugged(1);
+    Plug(1);
     EXPECT_EQ(Settle(2), (Calls{"send 5452 50524F46", "icon 141"}));  // not opened again
 }
 
 TEST_F(Presence, StartWithoutKeyboardKeepsTheWindowClosed) {
-    korvel_sim_set_plugged(0);
+    Plug(0);
     presence_.SetWindowInitialised();
     presence_.Start(0);
     EXPECT_EQ(Settle(0), Calls{});  // the count did not change
-    korvel_sim_set_plugged(1);
+    Plug(1);
     EXPECT_EQ(Settle(2), (Calls{"send 5452 50524F46", "icon 141"}));
 }
 
 TEST_F(Presence, ArrivalWaitsForTheWindowAndKeepsTheOldMatrixWhenItCannotBeRead) {
     korvel_sim_fault_status(0xFE, 3);  // the default matrix's first chunk is refused
     presence_.Start(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(window_.Take(), Calls{"send 5452 50524F46"});  // icon waits for the window
+    // The window is told, and shows the text itself: presence asks nobody anything. The icon
+    // waits for the window.
+    window_.AwaitCalls(2);
+    EXPECT_EQ(window_.Take(), (Calls{"matrix unreadable", "send 5452 50524F46"}));
+    EXPECT_TRUE(prompt_.Texts().empty());
     presence_.SetWindowInitialised();
     EXPECT_EQ(Settle(2), (Calls{"icon 141", "post 5350 4F50454E"}));
-    EXPECT_EQ(prompt_.Texts(), std::vector<std::u16string>{rx::testing::kMatrixPromptText});
     EXPECT_EQ(model_.DefaultMatrix(), model::KeyMatrix{});
     EXPECT_EQ(model_.MacroSpace(), 4 * 128);
+}
+
+TEST_F(Presence, StopEndsAnArrivalWaitingForTheWindow) {
+    presence_.Start(1);
+    window_.AwaitCalls(1);
+    EXPECT_EQ(window_.Take(), Calls{"send 5452 50524F46"});
+    presence_.Stop();
+    presence_.WaitForThreads();
+    presence_.SetWindowInitialised();
+    presence_.OnCountChanged(1);  // nothing starts once stopped
+    presence_.WaitForThreads();
+    EXPECT_EQ(window_.Take(), Calls{});
+    EXPECT_EQ(presence_.RememberedIcon(), kIconNoKeyboard);
 }
 
 TEST_F(Presence, GBankSwitchFlipsTheBankAndSendsTheIndicator) {
@@ -181,8 +229,7 @@ TEST_F(Presence, EventCodesRequestTimersAndTheSpecialStateIcon) {
         {0xFFFF, {}},
     };
     for (const Case& c : cases) {
-        korvel_sim_emit_event(c.code);
-        EXPECT_EQ(Settle(c.calls.size()), c.calls) << std::hex << c.code;
+        EXPECT_EQ(CallsOfEvent(c.code), c.calls) << std::hex << c.code;
     }
     EXPECT_EQ(presence_.GBank(), 0);
     presence_.OnEventReport(std::vector<std::uint8_t>{0xFF});  // too short to hold a code

@@ -1,13 +1,24 @@
-// The window's timer table: one timer per id, restarted when set again.
+// The window's timer table: one timer per id, restarted when set again. The tests wait for the
+// timers they expect; a timer that must not fire is shown silent by a later-due one firing first
+// (timers fire in the order they fall due).
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <algorithm>
 #include <vector>
 
 #include "MainWindowSession.h"
 #include "ui/main/WindowTimers.h"
 
 using namespace rx;
+
+namespace {
+
+long Count(const std::vector<int>& fired, int id) {
+    return std::count(fired.begin(), fired.end(), id);
+}
+
+}  // namespace
 
 TEST(WindowTimers, RequestsBeforeTheTimerFiresAreHandledOnceAndKillStopsIt) {
     uitest::Application();
@@ -23,23 +34,32 @@ TEST(WindowTimers, RequestsBeforeTheTimerFiresAreHandledOnceAndKillStopsIt) {
     timers.Set(1053, 0);
     timers.Set(1051, 0);
     EXPECT_TRUE(timers.IsRunning(1053));
-    uitest::Pump(50);
+    ASSERT_TRUE(uitest::WaitFor([&] { return fired.size() >= 2; }));
     EXPECT_EQ(fired, (std::vector<int>{1053, 1051}));
     EXPECT_FALSE(timers.IsRunning(1053));
-    EXPECT_FALSE(timers.IsRunning(1050));
+    EXPECT_FALSE(timers.IsRunning(1051));
 }
 
 TEST(WindowTimers, SettingARunningTimerRestartsItWithTheNewPeriod) {
     uitest::Application();
     QObject owner;
-    int fired = 0;
-    ui::WindowTimers timers(owner, [&](int) { ++fired; });
-    timers.Set(1052, 10000);
+    std::vector<int> fired;
+    ui::WindowTimers* self = nullptr;
+    ui::WindowTimers timers(owner, [&](int id) {
+        fired.push_back(id);
+        if (id == 1051) {
+            self->Kill(id);
+        }
+    });
+    self = &timers;
+    timers.Set(1052, 60000);
     timers.Set(1052, 10);
-    uitest::Pump(100);
-    EXPECT_GE(fired, 2);  // repeats at the new period
+    // Repeats at the new period: twice long before the old one would have fired once.
+    ASSERT_TRUE(uitest::WaitFor([&] { return Count(fired, 1052) >= 2; }));
     timers.Kill(1052);
-    const int afterKill = fired;
-    uitest::Pump(50);
-    EXPECT_EQ(fired, afterKill);
+    EXPECT_FALSE(timers.IsRunning(1052));
+    const long afterKill = Count(fired, 1052);
+    timers.Set(1051, 30);  // due after the killed timer's next turn
+    ASSERT_TRUE(uitest::WaitFor([&] { return Count(fired, 1051) == 1; }));
+    EXPECT_EQ(Count(fired, 1052), afterKill);
 }

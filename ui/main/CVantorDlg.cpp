@@ -3,10 +3,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <chrono>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "controls/ControlId.h"
 #include "device/Commands.h"
@@ -42,21 +40,11 @@ int ClampLanguage(std::int64_t index) {
 CVantorDlg::~CVantorDlg() {
     closing_ = true;
     deviceThreads_.Close();
-    presenceForLibrary_ = nullptr;
-    if (presence_) {
-        // Device threads may be waiting for this window to answer a sent message: keep answering
-        // (as closed) until they have all ended.
-        std::atomic<bool> ended{false};
-        std::thread joiner([this, &ended] {
-            presence_.reset();
-            ended = true;
-        });
-        while (!ended) {
-            QCoreApplication::sendPostedEvents(this, platform::WindowMessageEvent::EventType());
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        joiner.join();
-    }
+    // Device threads waiting in a sent message are answered at once; the library's callbacks
+    // stop reaching presence before it goes.
+    platform::CloseWindowMessages(this);
+    libraryGate_->Close();
+    presence_.reset();
 }
 
 QString CVantorDlg::Text(std::u16string_view key) const {
@@ -153,6 +141,11 @@ std::int64_t CVantorDlg::OnPortRequest(const platform::WindowMessage& message) {
             return 1;
         case kPortGBank:
             ShowGBank(message.lParam ? 1 : 0);
+            return 1;
+        case kPortDefaultMatrixPrompt:
+            services_.prompt.Message(
+                skin::LoadText(u"MAIN_DEFAULT_MATRIX_PROMPT", skin::GetLanguageIndex()), u"",
+                platform::PromptButtons::Ok, platform::PromptIcon::Warning, false);
             return 1;
         default:
             return 0;
@@ -265,7 +258,11 @@ void CVantorDlg::OnTimer(int id) {
             break;
         case kPreviewTimer:
             // The lighting preview draws here while the lighting switch is on, once it exists.
-            timers_.Set(kPreviewTimer, kPreviewPeriodMs);
+            if (previewRunning_) {
+                timers_.Set(kPreviewTimer, kPreviewPeriodMs);
+            } else {
+                timers_.Kill(kPreviewTimer);
+            }
             break;
         case kProfileChangedTimer:
             OnProfileChangedOnKeyboard();
@@ -273,6 +270,15 @@ void CVantorDlg::OnTimer(int id) {
         default:
             timers_.Kill(id);
             break;
+    }
+}
+
+void CVantorDlg::SetPreviewRunning(bool on) {
+    previewRunning_ = on;
+    if (on) {
+        timers_.Set(kPreviewTimer, kPreviewFirstPeriodMs);
+    } else {
+        timers_.Kill(kPreviewTimer);
     }
 }
 

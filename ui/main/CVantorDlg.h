@@ -18,6 +18,7 @@
 
 #include "controls/CBaseDialog.h"
 #include "controls/CPngButton.h"
+#include "device/CallbackGate.h"
 #include "device/DevicePresence.h"
 #include "model/LightingModel.h"
 #include "platform/qt/WindowMessage.h"
@@ -63,6 +64,10 @@ class CVantorDlg : public controls::CBaseDialog {
     void OnCommand(int id);
     // The closing sequence: hide, shut down, end the run.
     void CloseProgram();
+    // The lighting switch turns the preview on and off: its timer runs only while it is on, so
+    // the window sleeps while nothing is to be drawn.
+    void SetPreviewRunning(bool on);
+    bool PreviewRunning() const { return previewRunning_; }
 
     bool WindowReady() const { return windowReady_; }
     bool ColourPickMode() const { return colourPickMode_; }
@@ -123,7 +128,8 @@ class CVantorDlg : public controls::CBaseDialog {
     WindowTimers timers_;
     DeviceThreadAdapter deviceThreads_;
     std::unique_ptr<device::DevicePresence> presence_;
-    std::atomic<device::DevicePresence*> presenceForLibrary_{nullptr};
+    // The library's callbacks hold it and may outlive the window.
+    std::shared_ptr<device::CallbackGate> libraryGate_ = std::make_shared<device::CallbackGate>();
     device::CommandExchange* exchange_ = nullptr;
     std::unique_ptr<model::LightingModel> lighting_;
 
@@ -140,6 +146,7 @@ class CVantorDlg : public controls::CBaseDialog {
     std::atomic<bool> windowReady_{false};
     std::atomic<bool> closing_{false};
     bool colourPickMode_ = false;
+    bool previewRunning_ = false;
     bool changesPending_ = false;
     int flipState_ = 0;
     int currentProfile_ = 0;

@@ -80,7 +80,8 @@ int CVantorDlg::OnInitDialog() {
                         [this](std::uint32_t message, std::uint32_t wParam, std::int64_t lParam) {
                             platform::SendWindowMessage(this, {message, wParam, lParam});
                         });
-    timers_.Set(kPreviewTimer, kPreviewFirstPeriodMs);
+    // The lighting switch is off at every start; the preview timer runs only while it is on.
+    SetPreviewRunning(false);
 
     const bool hidden = shell::State().startHidden || presence_->StartHidden();
     shell::Trace("ready keyboards=" + std::to_string(keyboards) + (hidden ? " hidden" : ""));
@@ -88,18 +89,14 @@ int CVantorDlg::OnInitDialog() {
 }
 
 int CVantorDlg::StartDevicePresence() {
-    // The library calls back on its own threads; until presence exists there is nobody to tell,
-    // and presence starts from the count the binding reports.
+    // The library calls back on its own threads, through a gate that opens once presence exists
+    // and that the destructor shuts; presence starts from the count the binding reports.
     const shell::BoundDevice bound = services_.bindDevice(
-        [this](std::span<const std::uint8_t> report) {
-            if (auto* presence = presenceForLibrary_.load()) {
-                presence->OnEventReport(report);
-            }
+        [this, gate = libraryGate_](std::span<const std::uint8_t> report) {
+            gate->Pass([&] { presence_->OnEventReport(report); });
         },
-        [this](int count) {
-            if (auto* presence = presenceForLibrary_.load()) {
-                presence->OnCountChanged(count);
-            }
+        [this, gate = libraryGate_](int count) {
+            gate->Pass([&] { presence_->OnCountChanged(count); });
         });
     exchange_ = bound.exchange;
     presence_ = std::make_unique<device::DevicePresence>(*exchange_, services_.writeIndicator,
@@ -107,7 +104,7 @@ int CVantorDlg::StartDevicePresence() {
     if (shell::State().startHidden) {
         presence_->SetStartHidden();
     }
-    presenceForLibrary_ = presence_.get();
+    libraryGate_->Open();
     presence_->Start(bound.keyboards);
     return bound.keyboards;
 }

@@ -57,4 +57,8 @@ void DeviceThreadAdapter::ShowGBank(int bank) {
     Request(kPortGBank, bank);
 }
 
+void DeviceThreadAdapter::DefaultMatrixUnreadable() {
+    Request(kPortDefaultMatrixPrompt, 0);
+}
+
 }  // namespace rx::ui

@@ -22,6 +22,7 @@ inline constexpr std::uint64_t kPortHide = 2;
 inline constexpr std::uint64_t kPortTrayIcon = 3;        // lParam: icon
 inline constexpr std::uint64_t kPortProfileButtons = 4;  // lParam: profile
 inline constexpr std::uint64_t kPortGBank = 5;           // lParam: bank
+inline constexpr std::uint64_t kPortDefaultMatrixPrompt = 6;
 
 class DeviceThreadAdapter final : public device::MainWindowPort {
   public:
@@ -38,6 +39,7 @@ class DeviceThreadAdapter final : public device::MainWindowPort {
     void SetTrayIcon(int icon) override;
     void ShowProfileButtons(int profile) override;
     void ShowGBank(int bank) override;
+    void DefaultMatrixUnreadable() override;
 
   private:
     void Request(std::uint64_t request, std::int64_t value);
