@@ -42,9 +42,11 @@ inline constexpr int kIconNoKeyboard = 128;  // grey keyboard; also the window's
 inline constexpr int kIconKeyboard = 141;    // orange keyboard
 inline constexpr int kIconSpecialState = 142;
 
-// The notification-area menu's commands, in menu order.
+// The notification-area menu's commands.
 inline constexpr int kTrayOpenCommand = 32771;
 inline constexpr int kTrayAboutCommand = 32773;
 inline constexpr int kTrayExitCommand = 32774;
+// Start at login, on or off; shown checked while the per-user autostart entry is on.
+inline constexpr int kTrayAutostartCommand = 32790;
 
 }  // namespace rx

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/AppPaths.h"
+#include "platform/Autostart.h"
 #include "platform/qt/WindowMessage.h"
 #include "skin/LanguageTables.h"
 #include "skin/MenuText.h"
@@ -22,9 +23,9 @@ struct TrayMenuItem {
     int command;
     const char* placeholder;  // shown only when nobody relabels the menu
 };
-constexpr std::array kTrayMenuItems{TrayMenuItem{kTrayOpenCommand, "Open"},
-                                    TrayMenuItem{kTrayAboutCommand, "About"},
-                                    TrayMenuItem{kTrayExitCommand, "Exit"}};
+constexpr std::array kTrayMenuItems{
+    TrayMenuItem{kTrayOpenCommand, "Open"}, TrayMenuItem{kTrayAboutCommand, "About"},
+    TrayMenuItem{kTrayAutostartCommand, "Start at login"}, TrayMenuItem{kTrayExitCommand, "Exit"}};
 
 // The desktop's notification area through QSystemTrayIcon.
 class SystemTrayArea final : public CTrayIcon::Area {
@@ -234,6 +235,10 @@ std::unique_ptr<QMenu> CTrayIcon::BuildMenu() const {
     for (const TrayMenuItem& item : kTrayMenuItems) {
         QAction* action = menu->addAction(QString::fromLatin1(item.placeholder));
         action->setData(item.command);
+        if (item.command == kTrayAutostartCommand) {
+            action->setCheckable(true);
+            action->setChecked(platform::IsAutostartOn());
+        }
     }
     if (QAction* bold = DefaultAction(*menu)) {
         QFont font = bold->font();

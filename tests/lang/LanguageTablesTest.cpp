@@ -201,9 +201,9 @@ TEST(MenuTexts, ItemsInOrderFromTheLanguageFile) {
     EXPECT_EQ(main[2].command, 32773);
     EXPECT_EQ(main[3].text, u"Exit");
     const std::vector<MenuItemText> tray = LoadMenuTexts(kTrayMenu, 0);
-    ASSERT_EQ(tray.size(), 3u);
+    ASSERT_EQ(tray.size(), 4u);
     EXPECT_EQ(tray[0].command, 32771);
-    EXPECT_EQ(tray[2].text, u"#Error");  // MENU_33 is not in the fixture
+    EXPECT_EQ(tray[3].text, u"#Error");  // MENU_33 is not in the fixture
     EXPECT_TRUE(LoadMenuTexts(141, 0).empty());
 }
 

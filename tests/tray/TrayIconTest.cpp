@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <QCoreApplication>
 #include <QImage>
 #include <QWidget>
 #include <vector>
 
+#include "platform/Autostart.h"
 #include "platform/qt/WindowMessage.h"
 #include "shell/CTrayIcon.h"
 #include "tests/skin/SkinTestSupport.h"
@@ -77,6 +80,7 @@ struct ShownItem {
     QString text;
     bool bold;
     bool isDefault;
+    bool checked;
 };
 
 QImage Picture(const QIcon& icon) {
@@ -90,15 +94,15 @@ class TrayIconTest : public ::testing::Test {
     void SetUp() override {
         folder_.WriteLanguageFile(
             "KEYBOARD_TRAY_DESC=Tip\r\nMENU_11=Show window\r\nMENU_22=About this\r\n"
-            "MENU_33=Quit\r\n");
+            "MENU_33=Quit\r\nMENU_AUTOSTART=At login\r\n");
         auto area = std::make_unique<FakeArea>();
         area_ = area.get();
         tray_ = std::make_unique<CTrayIcon>(std::move(area), [this](QMenu& menu, const QPoint&) {
             ++menusShown_;
             shownItems_.clear();
             for (QAction* action : menu.actions()) {
-                shownItems_.push_back(
-                    {action->text(), action->font().bold(), menu.defaultAction() == action});
+                shownItems_.push_back({action->text(), action->font().bold(),
+                                       menu.defaultAction() == action, action->isChecked()});
                 if (action->data().toInt() == choose_) {
                     return action;
                 }
@@ -249,12 +253,13 @@ TEST_F(TrayIconTest, RightClickShowsRelabelledMenuWithBoldDefaultAndPostsTheChoi
     Mouse(kTrayRightButtonUp);
 
     ASSERT_EQ(1, menusShown_);
-    ASSERT_EQ(3u, shownItems_.size());
+    ASSERT_EQ(4u, shownItems_.size());
     EXPECT_EQ(QStringLiteral("Show window"), shownItems_[0].text);
     EXPECT_EQ(QStringLiteral("About this"), shownItems_[1].text);
-    EXPECT_EQ(QStringLiteral("Quit"), shownItems_[2].text);
+    EXPECT_EQ(QStringLiteral("At login"), shownItems_[2].text);
+    EXPECT_EQ(QStringLiteral("Quit"), shownItems_[3].text);
     EXPECT_TRUE(shownItems_[0].bold && shownItems_[0].isDefault);
-    EXPECT_FALSE(shownItems_[1].bold || shownItems_[2].bold);
+    EXPECT_FALSE(shownItems_[1].bold || shownItems_[2].bold || shownItems_[3].bold);
     EXPECT_EQ(std::vector<std::uint64_t>{kTrayExitCommand}, window_.Commands());
     // The window saw the icon's callback message too.
     ASSERT_FALSE(window_.messages.empty());
@@ -265,10 +270,27 @@ TEST_F(TrayIconTest, RightClickShowsRelabelledMenuWithBoldDefaultAndPostsTheChoi
     tray_->SetDefaultItem(kTrayAboutCommand);
     choose_ = 0;
     Mouse(kTrayRightButtonUp);
-    ASSERT_EQ(3u, shownItems_.size());
+    ASSERT_EQ(4u, shownItems_.size());
     EXPECT_FALSE(shownItems_[0].bold);
     EXPECT_TRUE(shownItems_[1].bold && shownItems_[1].isDefault);
     EXPECT_EQ(std::vector<std::uint64_t>{kTrayExitCommand}, window_.Commands());
+}
+
+// The "Start at login" item is checked exactly while the per-user autostart entry is on.
+TEST_F(TrayIconTest, StartAtLoginItemShowsTheAutostartEntry) {
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    CreateIcon();
+    choose_ = kTrayAutostartCommand;
+    for (const bool on : {true, false}) {
+        ASSERT_EQ(1, platform::SetAutostart(on, "/usr/bin/rx07b"));
+        Mouse(kTrayRightButtonUp);
+        ASSERT_EQ(3u, shownItems_.size());
+        EXPECT_EQ(shownItems_[2].checked, on);
+    }
+    EXPECT_EQ((std::vector<std::uint64_t>{kTrayAutostartCommand, kTrayAutostartCommand}),
+              window_.Commands());
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(TrayIconTest, DoubleClickPostsTheDefaultCommandAndOtherClicksDoNothing) {

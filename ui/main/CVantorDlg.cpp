@@ -11,9 +11,11 @@
 #include "model/KeyStoreTransfer.h"
 #include "model/LedLayout.h"
 #include "model/WorkingCopy.h"
+#include "platform/Autostart.h"
 #include "platform/StoreLocks.h"
 #include "shell/MainWindowSteps.h"
 #include "shell/Trace.h"
+#include "skin/KeyboardAccessText.h"
 #include "skin/LanguageTables.h"
 #include "skin/qt/Placement.h"
 #include "ui/main/MainWindowMessages.h"
@@ -143,9 +145,14 @@ std::int64_t CVantorDlg::OnPortRequest(const platform::WindowMessage& message) {
             ShowGBank(message.lParam ? 1 : 0);
             return 1;
         case kPortDefaultMatrixPrompt:
-            services_.prompt.Message(
-                skin::LoadText(u"MAIN_DEFAULT_MATRIX_PROMPT", skin::GetLanguageIndex()), u"",
-                platform::PromptButtons::Ok, platform::PromptIcon::Warning, false);
+            // A keyboard this user may not open answers nothing: say why, once, instead.
+            if (skin::KeyboardAccessText(skin::GetLanguageIndex()).empty()) {
+                services_.prompt.Message(
+                    skin::LoadText(u"MAIN_DEFAULT_MATRIX_PROMPT", skin::GetLanguageIndex()), u"",
+                    platform::PromptButtons::Ok, platform::PromptIcon::Warning, false);
+            } else {
+                ShowKeyboardAccessNotice();
+            }
             return 1;
         default:
             return 0;
@@ -183,6 +190,15 @@ void CVantorDlg::OnInit() {
     presence_->SetWindowInitialised();
     hide();
     shell::Trace("INIT");
+    ShowKeyboardAccessNotice();
+}
+
+void CVantorDlg::ShowKeyboardAccessNotice() {
+    const std::u16string notice = skin::KeyboardAccessNotice(skin::GetLanguageIndex());
+    if (!notice.empty()) {
+        services_.prompt.Message(notice, u"", platform::PromptButtons::Ok,
+                                 platform::PromptIcon::Warning, true);
+    }
 }
 
 void CVantorDlg::OnOpen() {
@@ -195,8 +211,19 @@ void CVantorDlg::OnOpen() {
         activateWindow();
         return;
     }
-    services_.prompt.Message(skin::LoadText(u"MAIN_NO_DEVICE_PROMPT", skin::GetLanguageIndex()),
-                             u"", platform::PromptButtons::Ok, platform::PromptIcon::None, false);
+    const int language = skin::GetLanguageIndex();
+    const std::u16string refused = skin::KeyboardAccessText(language);
+    services_.prompt.Message(
+        refused.empty() ? skin::LoadText(u"MAIN_NO_DEVICE_PROMPT", language) : refused, u"",
+        platform::PromptButtons::Ok, platform::PromptIcon::None, false);
+}
+
+void CVantorDlg::ToggleAutostart() {
+    if (platform::SetAutostart(!platform::IsAutostartOn(), services_.paths.executable) != 1) {
+        services_.prompt.Message(skin::LoadText(u"MAIN_AUTOSTART_FAILED", skin::GetLanguageIndex()),
+                                 u"", platform::PromptButtons::Ok, platform::PromptIcon::Warning,
+                                 true);
+    }
 }
 
 void CVantorDlg::OnKeyboardConnected() {

@@ -101,6 +101,10 @@ class CVantorDlg : public controls::CBaseDialog {
     void OnTimer(int id);
     void OnInit();
     void OnOpen();
+    // Says once per start that the keyboard is attached but this user may not open it.
+    void ShowKeyboardAccessNotice();
+    // The tray menu's "Start at login": the per-user autostart entry on or off.
+    void ToggleAutostart();
     void OnKeyboardConnected();
     void OnKeyboardGone();
     void OnProfileChangedOnKeyboard();

@@ -165,6 +165,7 @@ void CVantorDlg::RegisterCommands() {
     }
     commands_.Add(kSwitchId, [this](int) { SetColourPickMode(!colourPickMode_); });
     commands_.Add(kTrayOpenCommand, [this](int) { OnOpen(); });
+    commands_.Add(kTrayAutostartCommand, [this](int) { ToggleAutostart(); });
     commands_.Add(kCommandReloadLighting, [this](int) {
         lighting_->LoadLighting(currentProfile_, model::LightingModel::UserSets::kSkip);
         tray_->SetTooltipText(Text(u"KEYBOARD_TRAY_DESC"));
