@@ -96,6 +96,14 @@ class LightingWindow {
     QComboBox& List(int id) { return static_cast<QComboBox&>(Control(id)); }
 
     void ClickSwitch() { Window().OnCommand(kLightingSwitchId); }
+    // Started with the keyboard, then the lighting switch turned on.
+    bool SwitchedOn() {
+        if (!started_) {
+            return false;
+        }
+        ClickSwitch();
+        return Window().PreviewRunning();
+    }
     bool ChooseMode(int mode) {
         QComboBox& list = List(ui::kModeListId);
         const int index = list.findText(QString::fromStdU16String(
@@ -188,9 +196,7 @@ TEST(LightingSwitch, RunsThePreviewOnlyWhileOnAndSwitchesTheProfileFirst) {
 
 TEST(LightingSwitch, KeyboardProfileChangeSwitchesItOff) {
     LightingWindow lighting;
-    ASSERT_TRUE(lighting.Started());
-    lighting.ClickSwitch();
-    ASSERT_TRUE(lighting.Window().PreviewRunning());
+    ASSERT_TRUE(lighting.SwitchedOn());
 
     const std::uint8_t profile = 1;
     korvel_sim_write_area(KORVEL_SIM_AREA_SETTINGS, model::kSettingsActiveProfileOffset, &profile,
@@ -205,8 +211,7 @@ TEST(LightingSwitch, KeyboardProfileChangeSwitchesItOff) {
 
 TEST(LightingPanelInWindow, ControlsWriteTheRecordAtOnce) {
     LightingWindow lighting;
-    ASSERT_TRUE(lighting.Started());
-    lighting.ClickSwitch();
+    ASSERT_TRUE(lighting.SwitchedOn());
     struct Case {
         const char* what;
         std::function<void()> act;
@@ -245,8 +250,7 @@ TEST(LightingPanelInWindow, ControlsWriteTheRecordAtOnce) {
 
 TEST(LightingPanelInWindow, PaintedKeysFollowTheBaseColourOnlyWithTheBaseTool) {
     LightingWindow lighting;
-    ASSERT_TRUE(lighting.Started());
-    lighting.ClickSwitch();
+    ASSERT_TRUE(lighting.SwitchedOn());
     ASSERT_TRUE(lighting.ChooseMode(model::kUserColourMode));
     const controls::CPngButton& a = lighting.Session().Button(kButtonA);
     const model::Colour base1 = model::RgbColour(1, 2, 3);
@@ -316,8 +320,7 @@ TEST(LightingBadInput, ModeListsWithoutModesOrWithUnknownModes) {
 
 TEST(LightingBadInput, UnreadableSettingsBlockEmptiesTheModeList) {
     LightingWindow lighting;
-    ASSERT_TRUE(lighting.Started());
-    lighting.ClickSwitch();
+    ASSERT_TRUE(lighting.SwitchedOn());
     ASSERT_GT(lighting.List(ui::kModeListId).count(), 0);
     korvel_sim_clear_command_log();
     korvel_sim_fault_status(0xFE, 100);
@@ -334,8 +337,7 @@ TEST(LightingBadInput, UnreadableSettingsBlockEmptiesTheModeList) {
 
 TEST(LightingBadInput, BrokenUserColourFileReadsAsClampedValuesAndDefaults) {
     LightingWindow lighting;
-    ASSERT_TRUE(lighting.Started());
-    lighting.ClickSwitch();
+    ASSERT_TRUE(lighting.SwitchedOn());
     ASSERT_TRUE(lighting.ChooseMode(model::kUserColourMode));
     {
         std::ofstream file(platform::Paths().perUserColourPrefix.string() + "0.userd",
@@ -360,8 +362,7 @@ TEST(LightingBadInput, BrokenUserColourFileReadsAsClampedValuesAndDefaults) {
 
 TEST(LightingBadInput, KeyboardUnpluggedWhileThePreviewRuns) {
     LightingWindow lighting;
-    ASSERT_TRUE(lighting.Started());
-    lighting.ClickSwitch();
+    ASSERT_TRUE(lighting.SwitchedOn());
     ASSERT_TRUE(WaitFor([&] { return lighting.AnyFrame(); }));
     korvel_sim_set_plugged(0);
     ASSERT_TRUE(
