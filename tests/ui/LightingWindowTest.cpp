@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -17,6 +19,7 @@
 #include "model/LightingColour.h"
 #include "model/LightingSettings.h"
 #include "model/LightingSwitch.h"
+#include "model/UserColourFile.h"
 #include "platform/AppPaths.h"
 #include "skin/LanguageTables.h"
 #include "ui/main/LightingPanel.h"
@@ -285,6 +288,22 @@ TEST(LightingPanelInWindow, PaintedKeysFollowTheBaseColourOnlyWithTheBaseTool) {
     korvel_sim_write_area(KORVEL_SIM_AREA_KEY_COLOURS, kLedA * 3, black, 3);
     emit lighting.List(kUserSetListId).activated(lighting.List(kUserSetListId).currentIndex());
     EXPECT_EQ(KeyboardKeyColour(kLedA), second);
+}
+
+TEST(LightingPanelInWindow, EditedSetNameReplacesTheSelectedEntryAndIsSaved) {
+    LightingWindow lighting;
+    ASSERT_TRUE(lighting.SwitchedOn());
+    ASSERT_TRUE(lighting.ChooseMode(model::kUserColourMode));
+    QComboBox& sets = lighting.List(kUserSetListId);
+    sets.setCurrentIndex(3);
+    emit sets.activated(3);
+    sets.lineEdit()->setText(QStringLiteral("Night shift"));
+    QTest::keyClick(sets.lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(sets.count(), 10);
+    EXPECT_EQ(sets.itemText(3), QStringLiteral("Night shift"));
+    const model::UserColourFile file(platform::Paths().perUserColourPrefix, 0);
+    EXPECT_EQ(file.UserSetName(3), u"Night shift");
+    EXPECT_EQ(file.CurrentUserSet(), 3);
 }
 
 TEST(LightingBadInput, ModeListsWithoutModesOrWithUnknownModes) {
