@@ -390,8 +390,11 @@ TEST(MainWindowMessages, WrongTagsBadLanguagesAndEarlyMessagesChangeNothing) {
               QString::fromStdU16String(skin::LoadText(u"PROFILE_1", 0)));
     EXPECT_EQ(session.Button(ui::kApplyId).text(), Text(u"PROFILE_APPLY"));
 
-    // The keyboard-gone message takes any wParam; the slider message waits for the panel.
+    // The keyboard-gone and slider messages take any wParam; a slider the panel does not have
+    // writes nothing.
     EXPECT_EQ(session.Send(rx::kKeyboardGoneMessage, 0x1234), 1);
-    EXPECT_EQ(session.Send(rx::kSliderMessage, 1178, 5), 0);
+    korvel_sim_clear_command_log();
+    EXPECT_EQ(session.Send(rx::kSliderMessage, 0x1234, 5), 1);
+    EXPECT_EQ(korvel_sim_command_count(), 0);
     EXPECT_FALSE(session.RunEnded());
 }

@@ -119,8 +119,11 @@ std::int64_t CVantorDlg::OnWindowMessage(const platform::WindowMessage& message)
             return 1;
         case kPortMessage:
             return OnPortRequest(message);
+        case kSliderMessage:
+            lightingPart_->OnSlider(static_cast<int>(message.wParam),
+                                    static_cast<int>(message.lParam));
+            return 1;
         default:
-            // The slider message (brightness and speed) waits for the lighting panel's handlers.
             return 0;
     }
 }
@@ -231,7 +234,7 @@ void CVantorDlg::OnKeyboardConnected() {
                               services_.paths.perUserFolder, services_.paths.defaultColourPrefix);
     SetApplyEnabled(false);
     presence_->RefreshProfileButtons();
-    lighting_->LoadLighting(currentProfile_, model::LightingModel::UserSets::kLoad);
+    lightingPart_->Reload(model::LightingModel::UserSets::kLoad);
     if (lighting_->Modes().OffersUserColourMode()) {
         lighting_->MarkBaseFlagsFromReferenceColours();
     }
@@ -257,11 +260,8 @@ void CVantorDlg::OnProfileChangedOnKeyboard() {
     }
     services_.keyboardState.SetCachedProfile(settings);
     presence_->RefreshProfileButtons();
-    lighting_->LoadLighting(currentProfile_, model::LightingModel::UserSets::kSkip);
-    if (lighting_->Modes().OffersUserColourMode()) {
-        lighting_->ReadUserSetNames();
-        lighting_->LoadUserSet();
-    }
+    lightingPart_->Reload(model::LightingModel::UserSets::kLoad);
+    lightingPart_->SwitchOffAfterProfileChange();
     // The profile manager's switch, which shows the new profile's assignments, is not built yet;
     // the prompts follow the profile here.
     {
@@ -281,11 +281,11 @@ void CVantorDlg::OnTimer(int id) {
             break;
         case kLightingChangedTimer:
             timers_.Kill(kLightingChangedTimer);
-            lighting_->LoadLighting(currentProfile_, model::LightingModel::UserSets::kSkip);
+            lightingPart_->Reload(model::LightingModel::UserSets::kSkip);
             break;
         case kPreviewTimer:
-            // The lighting preview draws here while the lighting switch is on, once it exists.
             if (previewRunning_) {
+                lightingPart_->Tick();
                 timers_.Set(kPreviewTimer, kPreviewPeriodMs);
             } else {
                 timers_.Kill(kPreviewTimer);
@@ -320,7 +320,6 @@ void CVantorDlg::OnLanguage(std::int64_t languageIndex) {
         part->OnLanguage(language);
     }
     buttons_.SetTexts(language);
-    panel_->SetTexts(language);
     UpdateSwitchText();
     prompts_->SetLanguage(language);
     std::lock_guard lock(platform::KeyStoreLock());
@@ -340,7 +339,7 @@ void CVantorDlg::OnCommand(int id) {
 
 void CVantorDlg::OnKeyClick(int controlId) {
     if (lighting_->State().lightingEditMode) {
-        // Painting keys belongs to the lighting panel.
+        lightingPart_->OnKeyClick(controlId);
         return;
     }
     const int index = SelectionIndexOfControl(controlId);

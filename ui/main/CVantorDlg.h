@@ -28,6 +28,7 @@
 #include "ui/main/DeviceThreadAdapter.h"
 #include "ui/main/KeyGrid.h"
 #include "ui/main/LightingPanel.h"
+#include "ui/main/LightingPart.h"
 #include "ui/main/MainWindowButtons.h"
 #include "ui/main/MainWindowControlIds.h"
 #include "ui/main/MainWindowPart.h"
@@ -144,6 +145,7 @@ class CVantorDlg : public controls::CBaseDialog {
     std::unique_ptr<KeyGrid> grid_;
     std::unique_ptr<KeyPrompts> prompts_;
     std::unique_ptr<LightingPanel> panel_;
+    LightingPart* lightingPart_ = nullptr;  // one of parts_
     std::array<controls::CPngButton*, 2> arrows_{};
     WebAddresses addresses_;
 

@@ -66,6 +66,7 @@ int CVantorDlg::OnInitDialog() {
     lighting_ = std::make_unique<model::LightingModel>(
         *exchange_, model::LightingFiles{services_.paths.perUserColourPrefix,
                                          services_.paths.perUserSettingsFile});
+    lightingPart_->Attach(*lighting_, *exchange_);
 
     // Not on the task bar while hidden; a second copy finds the window by its mark.
     setWindowFlags(windowFlags() | Qt::Tool | Qt::WindowMinimizeButtonHint |
@@ -80,8 +81,6 @@ int CVantorDlg::OnInitDialog() {
                         [this](std::uint32_t message, std::uint32_t wParam, std::int64_t lParam) {
                             platform::SendWindowMessage(this, {message, wParam, lParam});
                         });
-    // The lighting switch is off at every start; the preview timer runs only while it is on.
-    SetPreviewRunning(false);
 
     const bool hidden = shell::State().startHidden || presence_->StartHidden();
     shell::Trace("ready keyboards=" + std::to_string(keyboards) + (hidden ? " hidden" : ""));
@@ -167,12 +166,14 @@ void CVantorDlg::RegisterCommands() {
     commands_.Add(kTrayOpenCommand, [this](int) { OnOpen(); });
     commands_.Add(kTrayAutostartCommand, [this](int) { ToggleAutostart(); });
     commands_.Add(kCommandReloadLighting, [this](int) {
-        lighting_->LoadLighting(currentProfile_, model::LightingModel::UserSets::kSkip);
+        lightingPart_->Reload(model::LightingModel::UserSets::kSkip);
         tray_->SetTooltipText(Text(u"KEYBOARD_TRAY_DESC"));
         update();
     });
 
     parts_.push_back(std::make_unique<AboutBoxPart>(*this));
+    parts_.push_back(std::make_unique<LightingPart>(*this, *panel_, services_));
+    lightingPart_ = static_cast<LightingPart*>(parts_.back().get());
     for (const auto& part : parts_) {
         part->RegisterCommands(commands_);
     }

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QObject>
 #include <QPixmap>
+#include <QSignalBlocker>
 
 #include "controls/CBitmapSlider.h"
 #include "controls/CSkinColorBtn.h"
@@ -38,6 +39,11 @@ constexpr int kStillMulticolourId = 1175;
 constexpr int kFirstColourChoiceId = 1194;
 constexpr int kFirstSwatchId = 1211;
 constexpr int kFirstRgbBoxId = 1208;
+constexpr int kSecondColourId = 1160;
+constexpr int kBaseColourId = 1162;
+constexpr int kFirstToolId = 1164;
+constexpr int kSecondToolId = 1165;
+constexpr int kUserSetListId = 1198;
 constexpr int kSwatchCount = 8;
 constexpr int kColourChoiceCount = 4;
 
@@ -207,6 +213,13 @@ LightingPanel::LightingPanel(QWidget& window) : window_(window) {
                                                  ? button->GetAutomaticColor()
                                                  : colour);
                              });
+        } else {
+            QObject::connect(button, &controls::CSkinColorBtn::colourSelected, &window_,
+                             [this, button, id](std::uint32_t colour) {
+                                 OnUserColour(id, colour == controls::kNoColour
+                                                      ? button->GetAutomaticColor()
+                                                      : colour);
+                             });
         }
     };
 
@@ -257,9 +270,15 @@ LightingPanel::LightingPanel(QWidget& window) : window_(window) {
     for (int i = 0; i < 8; ++i) {
         picture(kFirstSwatchId + i, kSwatchKeys[i], kSwatches[i], false);
     }
-    auto* userSets = Make<QComboBox>(window, 1198);
-    userSets->setEditable(true);
-    controls_.push_back({userSets, u"CONTROL_umCombo", nullptr, false});
+    userSets_ = Make<QComboBox>(window, kUserSetListId);
+    userSets_->setEditable(true);
+    // An edited name replaces the selected set's name; it never becomes an eleventh entry.
+    userSets_->setInsertPolicy(QComboBox::NoInsert);
+    controls_.push_back({userSets_, u"CONTROL_umCombo", nullptr, false});
+    QObject::connect(userSets_, &QComboBox::activated, &window_,
+                     [this](int index) { ChooseUserSet(index); });
+    QObject::connect(userSets_->lineEdit(), &QLineEdit::editingFinished, &window_,
+                     [this] { RenameSelectedUserSet(); });
     clickFilter_ = std::make_unique<PictureClicks>(*this);
     for (const auto& [control, file] : pictures_) {
         control->installEventFilter(clickFilter_.get());
@@ -350,6 +369,14 @@ QWidget* LightingPanel::Control(int controlId) const {
     return nullptr;
 }
 
+std::vector<int> LightingPanel::PictureIds() const {
+    std::vector<int> ids;
+    for (const auto& [control, file] : pictures_) {
+        ids.push_back(controls::ControlIdOf(*control));
+    }
+    return ids;
+}
+
 void LightingPanel::SetPicture(int controlId, const char* file) {
     if (auto* picture = qobject_cast<QLabel*>(Control(controlId))) {
         const auto found = bitmaps_.find(file);
@@ -368,6 +395,10 @@ void LightingPanel::SetModeChosenHandler(std::function<void(int)> handler) {
 
 void LightingPanel::SetSwitchClickHandler(std::function<void()> handler) {
     onSwitchClick_ = std::move(handler);
+}
+
+void LightingPanel::SetKeyColoursChangedHandler(std::function<void()> handler) {
+    onKeyColoursChanged_ = std::move(handler);
 }
 
 int LightingPanel::SelectedMode() const {
@@ -440,6 +471,66 @@ void LightingPanel::ShowColourChoice() {
     }
 }
 
+void LightingPanel::ShowTool() {
+    const bool base = lighting_->Tools().tool == model::kToolBaseColour;
+    SetPicture(kFirstToolId, base ? "user1up.bmp" : "user1down.bmp");
+    SetPicture(kSecondToolId, base ? "user2down.bmp" : "user2up.bmp");
+}
+
+void LightingPanel::ShowUserColourMode() {
+    const QSignalBlocker quiet(userSets_);
+    userSets_->clear();
+    for (const std::u16string& name : lighting_->UserSetNames()) {
+        userSets_->addItem(QString::fromStdU16String(name));
+    }
+    userSets_->setCurrentIndex(lighting_->CurrentUserSet());
+    ShowTool();
+    const model::UserSetTools& tools = lighting_->Tools();
+    static_cast<controls::CSkinColorBtn*>(Control(kSecondColourId))->SetColor(tools.secondColour);
+    static_cast<controls::CSkinColorBtn*>(Control(kBaseColourId))->SetColor(tools.baseColour);
+}
+
+void LightingPanel::KeyColoursChanged() {
+    if (onKeyColoursChanged_) {
+        onKeyColoursChanged_();
+    }
+}
+
+void LightingPanel::ChooseUserSet(int set) {
+    if (!lighting_ || set < 0 || set >= model::kUserSetCount) {
+        return;
+    }
+    lighting_->SelectUserSet(set);
+    ShowUserColourMode();
+    KeyColoursChanged();
+}
+
+void LightingPanel::RenameSelectedUserSet() {
+    const int set = userSets_->currentIndex();
+    if (!lighting_ || set < 0 || set >= model::kUserSetCount) {
+        return;
+    }
+    const QString name = userSets_->currentText();
+    if (name == userSets_->itemText(set)) {
+        return;
+    }
+    userSets_->setItemText(set, name);
+    lighting_->RenameUserSet(set, name.toStdU16String());
+}
+
+void LightingPanel::OnUserColour(int controlId, model::Colour colour) {
+    if (!lighting_) {
+        return;
+    }
+    if (controlId == kSecondColourId) {
+        lighting_->SetSecondColour(colour);
+    } else if (controlId == kBaseColourId && colour != lighting_->Tools().baseColour) {
+        lighting_->SetBaseColour(colour);
+        KeyColoursChanged();
+    }
+    ShowUserColourMode();
+}
+
 void LightingPanel::Refresh(int profile, int languageIndex) {
     if (!lighting_) {
         return;
@@ -460,6 +551,7 @@ void LightingPanel::Refresh(int profile, int languageIndex) {
     ShowMulticolour();
     ShowColourChoice();
     ShowDirection(state.mode);
+    ShowUserColourMode();
 
     modeList_->clear();
     for (const std::u16string& name : lighting_->Modes().Names(languageIndex)) {
@@ -544,6 +636,12 @@ bool LightingPanel::OnCommand(int controlId) {
         }
         ShowMulticolour();
         WriteField(model::kMulticolourOffset, state.multicolour ? 1 : 0);
+        return true;
+    }
+    if (controlId == kFirstToolId || controlId == kSecondToolId) {
+        lighting_->SetTool(controlId == kFirstToolId ? model::kToolSecondColour
+                                                     : model::kToolBaseColour);
+        ShowTool();
         return true;
     }
     if (controlId >= kFirstColourChoiceId &&

@@ -1,8 +1,9 @@
 // The lighting panel's controls on the main window: created, placed from the main skin file and
 // labelled from section LIGHT. Choosing a mode, the sliders, the direction pictures, the colour
 // buttons, multicolour switches, colour choice and swatches write the current profile's lighting
-// record at once. The user-colour tools and painting keys are not wired yet. With the lighting
-// switch off, as at every start, the mode controls stay hidden.
+// record at once; the user-colour mode's set list, tools and colours work on the current profile's
+// user colour file and per-key colours. With the lighting switch off the mode controls stay
+// hidden.
 #pragma once
 
 #include <QPixmap>
@@ -59,6 +60,9 @@ class LightingPanel {
     // Called on a click of the lighting switch picture: switching needs the profile manager and
     // the key grid, which are the window's.
     void SetSwitchClickHandler(std::function<void()> handler);
+    // Called when the per-key colours of the user-colour mode changed as a whole (a set chosen,
+    // the base colour changed): the window shows them on the keyboard picture.
+    void SetKeyColoursChangedHandler(std::function<void()> handler);
 
     // After every load of the lighting model: the mode list with its names, the sliders, colours,
     // pictures and the controls of the current mode for the lighting switch in the model's state.
@@ -69,6 +73,8 @@ class LightingPanel {
     // A click on a picture of the panel (the switch, direction, multicolour, colour choice,
     // swatches); the panel's own pictures report here. True when `controlId` is one of them.
     bool OnCommand(int controlId);
+    // The ids of those pictures.
+    std::vector<int> PictureIds() const;
     // The slider message of the brightness and speed sliders.
     void OnSlider(int controlId, int position);
     // The mode list's selection by the user.
@@ -85,6 +91,12 @@ class LightingPanel {
     void ShowDirection(int mode);
     void ShowMulticolour();
     void ShowColourChoice();
+    void ShowUserColourMode();
+    void ShowTool();
+    void ChooseUserSet(int set);
+    void RenameSelectedUserSet();
+    void OnUserColour(int controlId, model::Colour colour);
+    void KeyColoursChanged();
     void SetPicture(int controlId, const char* file);
     QWidget* Control(int controlId) const;
 
@@ -101,6 +113,7 @@ class LightingPanel {
     controls::CBitmapSlider* brightness_ = nullptr;
     controls::CBitmapSlider* speed_ = nullptr;
     QComboBox* modeList_ = nullptr;
+    QComboBox* userSets_ = nullptr;
     QWidget* progress_ = nullptr;
     std::vector<QPixmap> progressFrames_;
     // Where the direction label and pictures go, by mode group (others, modes 1 to 3, mode 12).
@@ -112,6 +125,7 @@ class LightingPanel {
     model::LightingPreview* preview_ = nullptr;
     std::function<void(int)> onModeChosen_;
     std::function<void()> onSwitchClick_;
+    std::function<void()> onKeyColoursChanged_;
     int profile_ = 0;
     bool switchOn_ = false;
     std::unique_ptr<QObject> clickFilter_;

@@ -5,7 +5,13 @@ namespace rx::ui {
 namespace {
 
 void PaintFrame(controls::CPngButton& button, const std::optional<model::Colour>& frame) {
-    button.SetFrame(frame.value_or(0), kPreviewFrameValue, frame.has_value());
+    // Most keys keep their look from one tick to the next; only changed buttons repaint.
+    const bool unchanged = frame ? button.HasFrame() && button.FrameColour() == *frame &&
+                                       button.FrameValue() == kPreviewFrameValue
+                                 : !button.HasFrame();
+    if (!unchanged) {
+        button.SetFrame(frame.value_or(0), kPreviewFrameValue, frame.has_value());
+    }
 }
 
 }  // namespace
