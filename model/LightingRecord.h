@@ -31,6 +31,11 @@ inline constexpr std::size_t kSecondMulticolourOffset = 28;
 inline constexpr std::size_t kThirdColourOffset = 30;
 inline constexpr std::size_t kThirdMulticolourOffset = 33;
 
+// The ranges the keyboard takes for brightness and speed (0 is the fastest).
+inline constexpr int kLowestBrightness = 1;
+inline constexpr int kHighestBrightness = 14;
+inline constexpr int kSlowestSpeed = 9;
+
 inline constexpr int kHighestReportRate = 3;
 inline constexpr int kModeWithSevenOption = 7;
 inline constexpr std::uint8_t kFirstDirection = 255;

@@ -19,9 +19,6 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
-constexpr int kLowestBrightness = 1;
-constexpr int kHighestBrightness = 14;
-constexpr int kHighestSpeed = 9;
 constexpr int kHighestColourChoice = 3;
 
 // A plain decimal number within [low, high]: no sign, no spaces, nothing after it.
@@ -108,8 +105,8 @@ struct ByteField {
 };
 
 constexpr std::array<ByteField, 4> kByteFields{{
-    {"brightness", model::kBrightnessOffset, kLowestBrightness, kHighestBrightness},
-    {"speed", model::kSpeedOffset, 0, kHighestSpeed},
+    {"brightness", model::kBrightnessOffset, model::kLowestBrightness, model::kHighestBrightness},
+    {"speed", model::kSpeedOffset, 0, model::kSlowestSpeed},
     {"choice", model::kColourChoiceOffset, 0, kHighestColourChoice},
     {"rate", model::kReportRateOffset, 0, model::kHighestReportRate},
 }};

@@ -14,6 +14,7 @@
 #include "controls/ControlId.h"
 #include "model/LightingModeChoice.h"
 #include "model/LightingModes.h"
+#include "model/LightingRecord.h"
 #include "platform/qt/WindowMessage.h"
 #include "skin/LanguageTables.h"
 #include "skin/qt/Placement.h"
@@ -23,9 +24,6 @@ namespace rx::ui {
 
 namespace {
 
-constexpr int kBrightnessMinimum = 1;
-constexpr int kBrightnessMaximum = 14;
-constexpr int kSpeedMaximum = 9;
 constexpr int kSliderPageSize = 10;
 
 constexpr int kSwitchId = 1167;
@@ -333,8 +331,8 @@ void LightingPanel::Place(const skin::LayoutFile& layout, const std::filesystem:
                                             static_cast<std::uint64_t>(id), position});
                          });
     }
-    brightness_->SetRange(kBrightnessMinimum, kBrightnessMaximum);
-    speed_->SetRange(0, kSpeedMaximum);
+    brightness_->SetRange(model::kLowestBrightness, model::kHighestBrightness);
+    speed_->SetRange(0, model::kSlowestSpeed);
 }
 
 void LightingPanel::SetTexts(int languageIndex) {
@@ -537,8 +535,8 @@ void LightingPanel::Refresh(int profile, int languageIndex) {
     }
     profile_ = profile;
     const model::LightingState& state = lighting_->State();
-    const int brightness = std::clamp(state.brightness, kBrightnessMinimum, kBrightnessMaximum);
-    const int speedPosition = std::clamp(kSpeedMaximum - state.speed, 0, kSpeedMaximum);
+    const int brightness = std::clamp(state.brightness, model::kLowestBrightness, model::kHighestBrightness);
+    const int speedPosition = std::clamp(model::kSlowestSpeed - state.speed, 0, model::kSlowestSpeed);
     brightness_->SetPos(brightness);
     speed_->SetPos(speedPosition);
     if (!thumbs_.empty()) {
@@ -603,7 +601,7 @@ void LightingPanel::OnSlider(int controlId, int position) {
             speed_->SetPicture(
                 thumbs_[static_cast<std::size_t>(std::clamp(position, 0, kThumbCount - 1))]);
         }
-        const int speed = kSpeedMaximum - position;
+        const int speed = model::kSlowestSpeed - position;
         if (speed != state.speed) {
             state.speed = speed;
             WriteField(model::kSpeedOffset, static_cast<std::uint8_t>(speed));
