@@ -15,6 +15,7 @@
 #include "skin/LanguageTables.h"
 #include "skin/qt/Placement.h"
 #include "ui/main/AboutBoxPart.h"
+#include "ui/main/ApplyPart.h"
 #include "ui/main/CVantorDlg.h"
 #include "ui/main/MainWindowMessages.h"
 
@@ -172,6 +173,9 @@ void CVantorDlg::RegisterCommands() {
     });
 
     parts_.push_back(std::make_unique<AboutBoxPart>(*this));
+    parts_.push_back(std::make_unique<ApplyPart>(
+        *this, ApplyPart::Context{services_.keyStore, services_.keyboardState, *exchange_,
+                                  [this] { return services_.paths.perUserFolder; }}));
     for (const auto& part : parts_) {
         part->RegisterCommands(commands_);
     }
