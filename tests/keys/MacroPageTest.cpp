@@ -265,3 +265,45 @@ TEST(MacroPageSettings, RecordDelayModeIsKeptPerLanguageText) {
     EXPECT_EQ(f.page->RecordDelayMode(), 0);
     EXPECT_EQ(f.settings->ReadString(key, name), std::optional<std::u16string>(u"0"));
 }
+
+TEST(MacroPageCells, DelayKeyAndDirectionEditedInPlace) {
+    PageFixture f;
+    f.page->Add();
+    f.page->InsertAction({0, 30, D::Press}, true, false, false);
+    f.page->InsertAction({0, 30, D::Release}, true, false, false);
+    f.page->ToggleRecording();
+
+    struct DelayEdit {
+        const char* typed;
+        std::uint32_t stored;
+        std::size_t boxes;
+    };
+    for (const auto& c : std::vector<DelayEdit>{{"12345", 12340, 0}, {"50000", 40000, 1}}) {
+        ASSERT_EQ(f.actions.StartEdit(0, 2), 1);
+        EXPECT_FALSE(f.page->Recording());  // editing a delay stops the recorder
+        f.actions.EditBox()->setText(QString::fromLatin1(c.typed));
+        f.actions.EndEdit(true);
+        EXPECT_EQ(f.page->ActionAt(0).delayMs, c.stored) << c.typed;
+        EXPECT_EQ(f.actions.GetItemText(0, 2), QString::number(c.stored));
+        EXPECT_EQ(f.prompt.Texts().size(), c.boxes);
+    }
+
+    f.actions.StartEdit(1, 0);
+    ASSERT_NE(f.page->CellChoice(), nullptr);
+    EXPECT_EQ(f.page->CellChoice()->count(), 106);
+    EXPECT_EQ(f.page->CellChoice()->currentIndex(), model::ListPositionOfKeyId(30));
+    f.page->CellChoice()->setCurrentIndex(model::ListPositionOfKeyId(48));
+    f.actions.EndEdit(true);
+    EXPECT_EQ(f.page->CellChoice(), nullptr);
+    EXPECT_EQ(f.page->ActionAt(1), (model::MacroAction{0, 48, D::Release}));
+
+    f.actions.StartEdit(1, 1);
+    ASSERT_NE(f.page->CellChoice(), nullptr);
+    f.page->CellChoice()->setCurrentIndex(0);
+    f.actions.EndEdit(false);  // cancelled: nothing changes
+    EXPECT_EQ(f.page->ActionAt(1).direction, D::Release);
+    f.actions.StartEdit(1, 1);
+    f.page->CellChoice()->setCurrentIndex(0);
+    f.actions.EndEdit(true);
+    EXPECT_EQ(f.page->ActionAt(1).direction, D::Press);
+}

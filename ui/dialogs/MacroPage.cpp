@@ -24,6 +24,10 @@ constexpr std::uint32_t kSingleEventPressDelayMs = 2;
 constexpr std::uint32_t kRepeatBit = 1u << 30;
 constexpr std::uint32_t kReleaseBit = 1u << 31;
 constexpr std::uint16_t kNewFlag = 1;
+// The key column offers the keys of list positions 0 to 105.
+constexpr std::uint16_t kLastChoosableListPosition = 105;
+constexpr int kKeyChoiceRows = 20;
+constexpr int kDirectionChoiceRows = 6;
 
 const char16_t* DirectionText(model::KeyDirection direction) {
     return direction == model::KeyDirection::Press ? u"\u2193" : u"  \u2191";
@@ -137,33 +141,12 @@ void MacroPage::SetUpActionList() {
         list.SetGridLines(true);
         list.SetEditable(true);
         list.SetEditCallbacks(
-            [this](controls::CReportCtrl& l, int& style) {
-                if (l.EditColumn() != kDelayColumn) {
-                    return 0;
-                }
-                StopRecording();
-                style |= controls::CReportCtrl::kEditDigitsOnly;
-                return 1;
-            },
-            nullptr);
-        QObject::connect(
-            &list, &controls::CReportCtrl::textNotified, &list, [this](int row, int column) {
-                if (column != kDelayColumn) {
-                    return;
-                }
-                bool tooLong = false;
-                const std::uint32_t delay =
-                    TypedDelay(c_.actions.GetItemText(row, column), &tooLong);
-                if (tooLong) {
-                    x_.prompt.Message(
-                        skin::FormatText(
-                            skin::LoadText(u"MACRO_ACTION_ERR_DELAY_MAX", x_.language()),
-                            {std::int64_t{kMaxTypedDelayMs}}),
-                        u"", platform::PromptButtons::Ok, platform::PromptIcon::Warning, false);
-                }
-                SetRowDelay(row, delay);
-                x_.markModified();
+            [this](controls::CReportCtrl& l, int& style) { return BeginCellEdit(l, style); },
+            [this](controls::CReportCtrl& l, bool commit, int& result) {
+                return EndCellEdit(l, commit, result);
             });
+        QObject::connect(&list, &controls::CReportCtrl::textNotified, &list,
+                         [this](int row, int column) { OnDelayEdited(row, column); });
     } else {
         for (int column = 0; column < 3; ++column) {
             static constexpr std::array<const char16_t*, 3> kHeads = {
@@ -173,6 +156,87 @@ void MacroPage::SetUpActionList() {
     }
     list.SetItemTextColor(-1, kKeyColumn, kGrayText, false);
     list.SetItemTextColor(-1, kDirectionColumn, kGrayText, false);
+}
+
+int MacroPage::BeginCellEdit(controls::CReportCtrl& list, int& editStyle) {
+    const int row = list.EditRow();
+    const int column = list.EditColumn();
+    if (column == kDelayColumn) {
+        StopRecording();
+        editStyle |= controls::CReportCtrl::kEditDigitsOnly;
+        return 1;
+    }
+    // Keys and directions are chosen from a list put over the cell; a choice commits at once.
+    auto* choice = new controls::CComboBox4ListCtrl(list.viewport());
+    const model::MacroAction action = ActionAt(row);
+    if (column == kKeyColumn) {
+        for (std::uint16_t p = 0; p <= kLastChoosableListPosition; ++p) {
+            choice->addItem(QString::fromStdU16String(model::NameOfListPosition(p, x_.language())));
+        }
+        const std::uint16_t position = model::ListPositionOfKeyId(action.keyId);
+        choice->setCurrentIndex(position <= kLastChoosableListPosition ? position : -1);
+        choice->setMaxVisibleItems(kKeyChoiceRows);
+    } else {
+        choice->addItem(QString::fromStdU16String(DirectionText(model::KeyDirection::Press)));
+        choice->addItem(QString::fromStdU16String(DirectionText(model::KeyDirection::Release)));
+        choice->setCurrentIndex(static_cast<int>(action.direction));
+        choice->setMaxVisibleItems(kDirectionChoiceRows);
+    }
+    choice->setGeometry(list.CellRect(row, column));
+    choice->SetTarget(
+        &list, {controls::CReportCtrl::kKeyDownMessage, controls::CReportCtrl::kEnterKey, 0});
+    choice->show();
+    choice->setFocus();
+    cellChoice_ = choice;
+    return 0;
+}
+
+int MacroPage::EndCellEdit(controls::CReportCtrl& list, bool commit, int& result) {
+    if (cellChoice_ == nullptr) {
+        return 1;
+    }
+    const int row = list.EditRow();
+    const int column = list.EditColumn();
+    const int chosen = cellChoice_->currentIndex();
+    cellChoice_->hide();
+    cellChoice_->deleteLater();
+    cellChoice_ = nullptr;
+    result = 0;
+    if (!commit || row < 0 || row >= list.rowCount() || chosen < 0) {
+        return 0;
+    }
+    model::MacroAction action = ActionAt(row);
+    if (column == kKeyColumn && chosen != model::ListPositionOfKeyId(action.keyId)) {
+        action.keyId = model::KeyIdOfListPosition(static_cast<std::uint16_t>(chosen));
+        list.SetItemText(row, kKeyColumn,
+                         QString::fromStdU16String(model::KeyName(action.keyId, x_.language())));
+    } else if (column == kDirectionColumn && chosen != static_cast<int>(action.direction)) {
+        action.direction = static_cast<model::KeyDirection>(chosen);
+        list.SetItemText(row, kDirectionColumn,
+                         QString::fromStdU16String(DirectionText(action.direction)));
+    } else {
+        return 0;
+    }
+    list.SetItemData(row, PackAction(action));
+    x_.markModified();
+    result = 1;
+    return 0;
+}
+
+void MacroPage::OnDelayEdited(int row, int column) {
+    if (column != kDelayColumn) {
+        return;
+    }
+    bool tooLong = false;
+    const std::uint32_t delay = TypedDelay(c_.actions.GetItemText(row, column), &tooLong);
+    if (tooLong) {
+        x_.prompt.Message(
+            skin::FormatText(skin::LoadText(u"MACRO_ACTION_ERR_DELAY_MAX", x_.language()),
+                             {std::int64_t{kMaxTypedDelayMs}}),
+            u"", platform::PromptButtons::Ok, platform::PromptIcon::Warning, false);
+    }
+    SetRowDelay(row, delay);
+    x_.markModified();
 }
 
 void MacroPage::Load() {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/CComboBox4ListCtrl.h"
 #include "controls/CPngButton.h"
 #include "controls/CReportCtrl.h"
 #include "model/KeyStore.h"
@@ -120,7 +121,13 @@ class MacroPage {
     int ActionRows() const { return c_.actions.rowCount(); }
     model::MacroAction ActionAt(int row) const;
 
+    // The drop-down over a key or direction cell while it is edited; null otherwise.
+    controls::CComboBox4ListCtrl* CellChoice() const { return cellChoice_; }
+
   private:
+    int BeginCellEdit(controls::CReportCtrl& list, int& editStyle);
+    int EndCellEdit(controls::CReportCtrl& list, bool commit, int& result);
+    void OnDelayEdited(int row, int column);
     void LoadCurrent();
     void StorePage(int index);
     void SetActionButtonsEnabled(bool on);
@@ -139,6 +146,7 @@ class MacroPage {
     bool recording_ = false;
     std::uint32_t lastTick_ = 0;
     std::unique_ptr<platform::KeyCaptureFilter> recorder_;
+    controls::CComboBox4ListCtrl* cellChoice_ = nullptr;
     std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
 };
 
