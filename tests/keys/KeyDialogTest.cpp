@@ -207,3 +207,39 @@ TEST(KeyDialogRelease, NoGrabNoSwallowedKeyAfterCloseOrUnplug) {
     EXPECT_EQ(edit.text(), QStringLiteral("b"));
     korvel_sim_set_plugged(1);
 }
+
+TEST(KeyDialogMeter, MarksTheMacroSpaceBeforeASendDropsNamesOrIsRefused) {
+    // One macro named "Macro 1" in the keyboard's 4096 bytes: 36 + 4c bytes with its name,
+    // 22 + 4c without.
+    struct MeterCase {
+        int actions;
+        model::MacroSpaceFit fit;
+        std::size_t sent;
+    };
+    const std::vector<MeterCase> cases = {
+        {0, model::MacroSpaceFit::Fits, 36},
+        {1015, model::MacroSpaceFit::Fits, 4096},
+        {1016, model::MacroSpaceFit::NamesLeftOut, 4086},
+        {1018, model::MacroSpaceFit::NamesLeftOut, 4094},
+        {1019, model::MacroSpaceFit::TooLong, 4098},
+    };
+    MainWindowSession session;
+    ASSERT_TRUE(session.StartWithKeyboard());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.actions);
+        ASSERT_TRUE(WithDialog(session, ui::kMacroButtonId, [&](ui::Vantor_DlgComposite& dialog) {
+            dialog.OnCommand(ui::kMacroAddId);
+            for (int i = 0; i < c.actions; ++i) {
+                dialog.Macros().InsertAction({10, 30, model::KeyDirection::Press}, true, true,
+                                             false);
+            }
+            const model::MacroSpaceUse use = dialog.Meter().Use();
+            EXPECT_TRUE(dialog.Meter().isVisible());
+            EXPECT_EQ(use.capacity, 4096u);
+            EXPECT_EQ(use.fit, c.fit);
+            EXPECT_EQ(use.SentSize(), c.sent);
+            EXPECT_TRUE(dialog.Meter().Caption().contains(QString::number(c.sent)));
+            EXPECT_EQ(dialog.Meter().Warning().isEmpty(), c.fit == model::MacroSpaceFit::Fits);
+        }));
+    }
+}

@@ -28,6 +28,7 @@ KeyDialogPart::KeyDialogPart(CVantorDlg& window, Services services)
         },
         [this](controls::CPngButton& button, bool editing) { ShowEditingLook(button, editing); },
         [help = services.paths.helpFolder] { OpenHelpPage(help); },
+        [&keyboard = services.keyboard] { return keyboard.MacroSpace(); },
         {}};
     dialog_ = std::make_unique<Vantor_DlgComposite>(&window, services.paths.compositeSkinFile,
                                                     services.paths.skinFolder, std::move(context));

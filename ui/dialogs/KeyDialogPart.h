@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "model/KeyStore.h"
+#include "model/KeyboardState.h"
 #include "platform/AppPaths.h"
 #include "platform/Prompt.h"
 #include "platform/SettingsStore.h"
@@ -20,6 +21,7 @@ class KeyDialogPart final : public MainWindowPart {
   public:
     struct Services {
         model::KeyStore& keyStore;
+        model::KeyboardState& keyboard;
         platform::SettingsStore& settings;
         platform::Prompt& prompt;
         const platform::AppPaths& paths;

@@ -634,6 +634,11 @@ void MacroPage::MoveAction(int command) {
     x_.markModified();
 }
 
+model::MacroSpaceUse MacroPage::MeasureSpace(std::size_t capacity) {
+    StorePage(current_);
+    return model::MeasureMacroSpace(records_, capacity);
+}
+
 int MacroPage::Commit() {
     const int n = MacroCount();
     StorePage(current_);

@@ -17,6 +17,7 @@
 #include "controls/CPngButton.h"
 #include "controls/CReportCtrl.h"
 #include "model/KeyStore.h"
+#include "model/MacroBlock.h"
 #include "platform/Prompt.h"
 #include "platform/SettingsStore.h"
 #include "platform/qt/KeyCaptureFilter.h"
@@ -108,6 +109,9 @@ class MacroPage {
     void DeleteAction();
     void ClearActions();
     void MoveAction(int command);
+
+    // What the list takes of the keyboard's macro space as it stands, the page's rows included.
+    model::MacroSpaceUse MeasureSpace(std::size_t capacity);
 
     bool Recording() const { return recording_; }
     void StopRecording();

@@ -30,6 +30,7 @@ constexpr std::uint32_t kReleaseBit = 1u << 31;
 constexpr int kFunctionCount = 11;
 constexpr std::uint32_t kLabelColour = 0x00E4E4E4;  // RGB(228, 228, 228)
 const QString kFace = QStringLiteral("Arial Unicode MS");
+const QRect kMeterPlace(110, 424, 172, 30);
 
 enum FaceIndex { kKeyFaces, kMacroFaces, kMacroOnlyFaces, kMediaFaces, kFunctionFaces };
 
@@ -157,6 +158,7 @@ void Vantor_DlgComposite::CreateControls() {
     macroList_->setInsertPolicy(QComboBox::NoInsert);
     actions_ = make(new controls::CReportCtrl(this), kActionListId);
     cycles_ = make(new QLineEdit(this), kCyclesId);
+    meter_ = new MacroMeter(this);
 
     connect(kb_, &QCheckBox::clicked, this, [this] { SetKbMode(true); });
     connect(mou_, &QCheckBox::clicked, this, [this] { SetKbMode(false); });
@@ -229,6 +231,10 @@ void Vantor_DlgComposite::PlaceControls() {
         if (QWidget* control = controls::FindControl(*this, id)) {
             skin::PlaceControl(*control, layout, kSection, key);
         }
+    }
+    // The meter sits between the on-screen keyboard button and OK unless the skin places it.
+    if (skin::PlaceControl(*meter_, layout, kSection, u"FUNC_MACRO_METER") == 0) {
+        meter_->setGeometry(kMeterPlace);
     }
     // The mouse list shares the key name's place below the check boxes' row.
     mouseList_->setGeometry(keyName_->x() + 230, kb_->y() + 30, 220, 28);
@@ -352,6 +358,7 @@ void Vantor_DlgComposite::ShowPage(bool initial) {
     if (macro) {
         mask = kMacroFaces;
         macroPage_->Show(initial, storedValue_);
+        UpdateMeter();
     } else if (media) {
         mask = kMediaFaces;
         if (initial) {
@@ -391,7 +398,7 @@ void Vantor_DlgComposite::ShowPage(bool initial) {
 
     for (QWidget* w : std::initializer_list<QWidget*>{
              &Button(kMacroAddId), &Button(kMacroDeleteId), actions_, cycles_, macroList_,
-             recordDelay_, labels_[1133], labels_[1200], labels_[1130]}) {
+             recordDelay_, meter_, labels_[1133], labels_[1200], labels_[1130]}) {
         w->setVisible(macro);
     }
     for (int id = kRecordId; id <= kActionBottomId; ++id) {
@@ -453,6 +460,13 @@ void Vantor_DlgComposite::Clear() {
 void Vantor_DlgComposite::SetModified(bool modified) {
     modified_ = modified;
     Button(kCompositeApplyId).setEnabled(modified);
+    UpdateMeter();
+}
+
+void Vantor_DlgComposite::UpdateMeter() {
+    const int space = context_.macroSpace ? context_.macroSpace() : 0;
+    meter_->SetUse(macroPage_->MeasureSpace(static_cast<std::size_t>(std::max(0, space))),
+                   language_);
 }
 
 // ----- capture -----

@@ -22,6 +22,7 @@
 #include "platform/Prompt.h"
 #include "platform/SettingsStore.h"
 #include "platform/qt/KeyCaptureFilter.h"
+#include "ui/dialogs/MacroMeter.h"
 #include "ui/dialogs/MacroPage.h"
 
 namespace rx::ui {
@@ -62,6 +63,8 @@ class Vantor_DlgComposite : public controls::CBaseDialog {
         std::function<controls::CPngButton*(int controlId)> keyButton;
         std::function<void(controls::CPngButton& button, bool editing)> showEditingLook;
         std::function<void()> openHelp;
+        // The keyboard's macro space in bytes, 0 while unknown.
+        std::function<int()> macroSpace;
         // Milliseconds of a steady clock for the recorder; the system's when empty.
         std::function<std::uint32_t()> tickCount;
     };
@@ -85,6 +88,7 @@ class Vantor_DlgComposite : public controls::CBaseDialog {
     int OpenCount() const { return openCount_; }
     bool Capturing() const { return capture_ && capture_->IsCapturing(); }
     MacroPage& Macros() { return *macroPage_; }
+    const MacroMeter& Meter() const { return *meter_; }
 
     // What a click on control `id` does.
     void OnCommand(int id);
@@ -114,6 +118,7 @@ class Vantor_DlgComposite : public controls::CBaseDialog {
     void SetKbMode(bool kb);
     void Clear();
     void SetModified(bool modified);
+    void UpdateMeter();
     void StartOnScreenKeyboard();
     void CloseEditing();
     void Place();
@@ -148,6 +153,7 @@ class Vantor_DlgComposite : public controls::CBaseDialog {
     controls::CReportCtrl* actions_ = nullptr;
     QLineEdit* cycles_ = nullptr;
     QCheckBox* recordDelay_ = nullptr;
+    MacroMeter* meter_ = nullptr;
     std::unique_ptr<MacroPage> macroPage_;
     std::unique_ptr<platform::KeyCaptureFilter> capture_;
 };

@@ -178,8 +178,8 @@ void CVantorDlg::RegisterCommands() {
         *this, ApplyPart::Context{services_.keyStore, services_.keyboardState, *exchange_,
                                   [this] { return services_.paths.perUserFolder; }}));
     parts_.push_back(std::make_unique<KeyDialogPart>(
-        *this, KeyDialogPart::Services{services_.keyStore, services_.settings, services_.prompt,
-                                       services_.paths}));
+        *this, KeyDialogPart::Services{services_.keyStore, services_.keyboardState,
+                                       services_.settings, services_.prompt, services_.paths}));
     for (const auto& part : parts_) {
         part->RegisterCommands(commands_);
     }
