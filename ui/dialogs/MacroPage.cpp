@@ -6,10 +6,11 @@
 #include <mutex>
 
 #include "model/KeyCatalogue.h"
+#include "platform/LittleEndian.h"
 #include "platform/StoreLocks.h"
 #include "skin/LanguageTables.h"
 #include "skin/TextFormat.h"
-#include "ui/dialogs/KeyPrompts.h"
+#include "ui/dialogs/KeyMessageRules.h"
 
 namespace rx::ui {
 
@@ -21,8 +22,6 @@ constexpr int kDelayColumn = 2;
 constexpr int kColumnWidth = 65;
 constexpr std::uint32_t kGrayText = 0x00808080;
 constexpr std::uint32_t kSingleEventPressDelayMs = 2;
-constexpr std::uint32_t kRepeatBit = 1u << 30;
-constexpr std::uint32_t kReleaseBit = 1u << 31;
 constexpr std::uint16_t kNewFlag = 1;
 // The key column offers the keys of list positions 0 to 105.
 constexpr std::uint16_t kLastChoosableListPosition = 105;
@@ -33,22 +32,15 @@ const char16_t* DirectionText(model::KeyDirection direction) {
     return direction == model::KeyDirection::Press ? u"\u2193" : u"  \u2191";
 }
 
-bool IsMultimediaKey(std::uint16_t keyId) {
-    return std::find(kMultimediaKeyIds.begin(), kMultimediaKeyIds.end(), keyId) !=
-           kMultimediaKeyIds.end();
-}
-
 // The new flag and play mode are fields the record class leaves to its users.
 std::uint16_t ReadWord(const model::MacroRecord& record, std::size_t offset) {
-    const auto bytes = record.Bytes();
-    return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+    return GetLe16(record.Bytes(), offset);
 }
 
 void WriteWord(model::MacroRecord& record, std::size_t offset, std::uint16_t value) {
     std::array<std::uint8_t, model::kMacroRecordSize> bytes;
     std::copy(record.Bytes().begin(), record.Bytes().end(), bytes.begin());
-    bytes[offset] = static_cast<std::uint8_t>(value & 0xFF);
-    bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+    PutLe16(bytes, offset, value);
     record = model::MacroRecord::FromBytes(bytes);
 }
 
@@ -574,8 +566,8 @@ void MacroPage::OnRecordedKey(std::uint32_t virtualKey, std::uint32_t lParam) {
     if (keyId == 0 || IsMultimediaKey(keyId)) {
         return;
     }
-    const bool release = (lParam & kReleaseBit) != 0;
-    if (!release && (lParam & kRepeatBit) != 0) {
+    const bool release = (lParam & kKeyReleaseBit) != 0;
+    if (!release && (lParam & kKeyRepeatBit) != 0) {
         return;
     }
     const std::uint32_t now = NowMs();

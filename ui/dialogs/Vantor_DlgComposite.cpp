@@ -16,6 +16,7 @@
 #include "skin/LanguageTables.h"
 #include "skin/qt/Placement.h"
 #include "ui/dialogs/DialogPlacement.h"
+#include "ui/dialogs/KeyMessageRules.h"
 #include "ui/dialogs/KeyPrompts.h"
 #include "ui/main/KeyGrid.h"
 
@@ -25,8 +26,6 @@ namespace {
 
 constexpr std::u16string_view kSection = u"BUTTONINFO";
 constexpr std::uint16_t kPrintScreen = 311;
-constexpr std::uint32_t kRepeatBit = 1u << 30;
-constexpr std::uint32_t kReleaseBit = 1u << 31;
 constexpr int kFunctionCount = 11;
 constexpr std::uint32_t kLabelColour = 0x00E4E4E4;  // RGB(228, 228, 228)
 const QString kFace = QStringLiteral("Arial Unicode MS");
@@ -38,11 +37,6 @@ enum FaceIndex { kKeyFaces, kMacroFaces, kMacroOnlyFaces, kMediaFaces, kFunction
 // whatever the KB choice.
 bool IsDesktopKey(std::uint16_t keyId) {
     return keyId == 347 || keyId == 348 || keyId == 349;
-}
-
-bool IsMultimedia(std::uint16_t keyId) {
-    return std::find(kMultimediaKeyIds.begin(), kMultimediaKeyIds.end(), keyId) !=
-           kMultimediaKeyIds.end();
 }
 
 // Desktop on-screen keyboards, looked up on the PATH by name: no shell, no command line.
@@ -473,15 +467,15 @@ void Vantor_DlgComposite::UpdateMeter() {
 
 void Vantor_DlgComposite::OnCapturedKey(std::uint32_t virtualKey, std::uint32_t lParam) {
     const std::uint16_t keyId = model::KeyIdOfKeyMessage(virtualKey, lParam);
-    if (keyId == 0 || IsMultimedia(keyId)) {
+    if (keyId == 0 || IsMultimediaKey(keyId)) {
         return;
     }
     if (!IsDesktopKey(keyId)) {
         if (!kb_->isChecked()) {
             return;
         }
-        const bool release = (lParam & kReleaseBit) != 0;
-        const bool laterEvent = (lParam & (kReleaseBit | kRepeatBit)) != 0;
+        const bool release = (lParam & kKeyReleaseBit) != 0;
+        const bool laterEvent = (lParam & (kKeyReleaseBit | kKeyRepeatBit)) != 0;
         // Print Screen may report only its release.
         if (laterEvent && !(release && keyId == kPrintScreen)) {
             return;
@@ -649,15 +643,12 @@ void Vantor_DlgComposite::CloseEditing() {
 
 void Vantor_DlgComposite::keyPressEvent(QKeyEvent* event) {
     // Neither Enter nor Esc closes the dialog.
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Escape:
-            event->accept();
-            return;
-        default:
-            CBaseDialog::keyPressEvent(event);
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+        event->accept();
+        return;
     }
+    CBaseDialog::keyPressEvent(event);
 }
 
 bool Vantor_DlgComposite::event(QEvent* event) {
