@@ -55,6 +55,8 @@ TEST(KeyDialogCapture, WhatTheSingleKeyPageTakesAndOkWrites) {
          48},
         {"the last press wins", false, {{48}, {48, true}, {46}}, T::SingleKey, 46},
         {"Print Screen", false, {{99}, {99, true}}, T::SingleKey, 311},
+        {"Print Screen reported by its release alone", false, {{99, true}}, T::SingleKey, 311},
+        {"another key's release alone is not taken", false, {{48, true}}, T::Default, 0},
         {"a multimedia key is not taken", false, {{115}, {115, true}}, T::Default, 0},
         {"a key no layout table knows", false, {{0x2FF}, {0x2FF, true}}, T::Default, 0},
         {"Super is taken on its press", false, {{125}}, T::SingleKey, 347},
