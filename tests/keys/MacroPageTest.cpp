@@ -8,6 +8,7 @@
 
 #include "MainWindowSession.h"
 #include "model/KeyCatalogue.h"
+#include "platform/AppPaths.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/KeyTranslator.h"
 #include "skin/LanguageTables.h"
@@ -28,7 +29,8 @@ platform::KeyMessage Message(std::uint32_t evdev, bool release, bool repeat = fa
 
 struct PageFixture {
     PageFixture() {
-        uitest::Application();
+        // The language file beside the program, as the program reads it.
+        platform::SetPaths(platform::BuildPathTable(std::filesystem::path(RX_DIST_DIR) / "rx07b"));
         for (int i = 0; i < 7; ++i) {
             buttons.push_back(std::make_unique<controls::CPngButton>());
         }
@@ -65,6 +67,8 @@ struct PageFixture {
     }
     QString Name(int i) const { return list.itemText(i); }
 
+    // First, so that the widgets below have an application.
+    QApplication& application = uitest::Application();
     QTemporaryDir folder;
     model::KeyStore store;
     rx::testing::RecordingPrompt prompt;
@@ -191,8 +195,8 @@ TEST(MacroPageLimits, TwoThousandActionsHundredMacrosLongNames) {
 }
 
 TEST(MacroPageNames, GeneratedNamesSkipTakenPrefixes) {
-    const std::u16string prefix = skin::LoadText(u"MACRO_NEW_PREFIX", 0);
     PageFixture f;
+    const std::u16string prefix = skin::LoadText(u"MACRO_NEW_PREFIX", 0);
     f.page->Add();
     f.page->Add();
     EXPECT_EQ(f.Name(0).toStdU16String(), prefix + u"1");
