@@ -311,3 +311,58 @@ TEST(MacroPageCells, DelayKeyAndDirectionEditedInPlace) {
     f.actions.EndEdit(true);
     EXPECT_EQ(f.page->ActionAt(1).direction, D::Press);
 }
+
+TEST(MacroPageRows, MovesDeleteAndClearWithItsQuestion) {
+    struct MoveCase {
+        int command;
+        int selected;
+        std::vector<std::uint16_t> keys;  // the rows' keys afterwards
+    };
+    const std::vector<MoveCase> cases = {
+        {ui::kActionTopId, 2, {32, 30, 31}},  {ui::kActionUpId, 2, {30, 32, 31}},
+        {ui::kActionDownId, 0, {31, 30, 32}}, {ui::kActionBottomId, 0, {31, 32, 30}},
+        {ui::kActionUpId, 0, {30, 31, 32}},   {ui::kActionDownId, 2, {30, 31, 32}},
+        {ui::kActionDeleteId, 1, {30, 32}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        PageFixture f;
+        f.page->Add();
+        for (std::uint16_t key : {30, 31, 32}) {
+            f.page->InsertAction({10, key, D::Press}, true, false, false);
+        }
+        f.actions.SetItemStates(c.selected, controls::CReportCtrl::kSelected);
+        const int before = f.modified;
+        c.command == ui::kActionDeleteId ? f.page->DeleteAction() : f.page->MoveAction(c.command);
+        std::vector<std::uint16_t> keys;
+        for (int r = 0; r < f.page->ActionRows(); ++r) {
+            keys.push_back(f.page->ActionAt(r).keyId);
+        }
+        EXPECT_EQ(keys, c.keys);
+        EXPECT_GT(f.modified, before);
+    }
+
+    // Clearing asks first; the default answer keeps the rows, and an empty list asks nothing.
+    PageFixture f;
+    f.page->Add();
+    f.page->ClearActions();
+    EXPECT_TRUE(f.prompt.Texts().empty());
+    f.page->InsertAction({10, 30, D::Press}, true, false, false);
+    f.page->ClearActions();
+    ASSERT_EQ(f.prompt.Requests().size(), 1u);
+    EXPECT_EQ(f.prompt.Requests()[0].buttons, platform::PromptButtons::YesNo);
+    EXPECT_EQ(f.page->ActionRows(), 1);
+}
+
+TEST(MacroPageNames, TypingANameIntoAnEmptyListMakesAMacro) {
+    PageFixture f;
+    f.page->Renamed(QStringLiteral("Sprint"));
+    ASSERT_EQ(f.page->MacroCount(), 1);
+    EXPECT_EQ(f.page->CurrentMacro(), 0);
+    EXPECT_EQ(f.page->Macro(0).Name(), u"Sprint");
+    EXPECT_EQ(f.page->Macro(0).Id(), 1);
+    f.page->Renamed(QStringLiteral("Run"));
+    EXPECT_EQ(f.Name(0), QStringLiteral("Run"));
+    EXPECT_EQ(f.page->Commit(), 1);
+    EXPECT_EQ(f.store.Macros()[0].Name(), u"Run");
+}

@@ -65,8 +65,9 @@ TEST(TypicalRequest, KeyThenRecordedMacroReachTheKeyboardAndReadBack) {
         dialog.OnCommand(ui::kRecordId);
         Type(kEvdevH);
         Type(kEvdevI);
-        dialog.OnCommand(ui::kRecordId);
+        // Applying stops the recording: OK's own apply ends it here.
         dialog.OnCommand(1);
+        EXPECT_FALSE(dialog.Macros().Recording());
     }));
     session.Button(ui::kApplyId).click();
     EXPECT_FALSE(session.Button(ui::kApplyId).isEnabled());
