@@ -38,11 +38,12 @@ EncodeResult Encode(KeyStore& store, SendScope scope, KeyboardState& keyboard,
     KeyStore& copy = SendCopy();
     copy = store;
 
-    const auto space = static_cast<std::size_t>(keyboard.MacroSpace());
-    if (MacroBlockSize(copy.Macros(), false) > space) {
+    const MacroSpaceUse use =
+        MeasureMacroSpace(copy.Macros(), static_cast<std::size_t>(keyboard.MacroSpace()));
+    if (use.fit == MacroSpaceFit::TooLong) {
         return EncodeResult::MacrosTooLong;
     }
-    out.withNames = MacroBlockSize(copy.Macros(), true) <= space;
+    out.withNames = use.fit == MacroSpaceFit::Fits;
     out.block = BuildMacroBlock(copy.Macros(), out.withNames);
 
     std::vector<int> profiles;

@@ -70,6 +70,17 @@ std::size_t MacroBlockSize(std::span<const MacroRecord> macros, bool withNames) 
     return size;
 }
 
+MacroSpaceUse MeasureMacroSpace(std::span<const MacroRecord> macros, std::size_t capacity) {
+    MacroSpaceUse use;
+    use.withNames = MacroBlockSize(macros, true);
+    use.withoutNames = MacroBlockSize(macros, false);
+    use.capacity = capacity;
+    use.fit = use.withoutNames > capacity ? MacroSpaceFit::TooLong
+              : use.withNames > capacity  ? MacroSpaceFit::NamesLeftOut
+                                          : MacroSpaceFit::Fits;
+    return use;
+}
+
 std::vector<std::uint8_t> BuildMacroBlock(std::span<const MacroRecord> macros, bool withNames) {
     std::vector<std::uint8_t> block(MacroBlockSize(macros, withNames), 0);
     PutLe16(block, kBlockSignatureOffset, kMacroBlockSignature);

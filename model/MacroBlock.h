@@ -29,6 +29,21 @@ inline constexpr std::size_t kBlockActionSize = 4;
 // The block's size in bytes for `macros`, with or without their names.
 std::size_t MacroBlockSize(std::span<const MacroRecord> macros, bool withNames);
 
+// How a macro list fits the keyboard's macro space, by the rule a send follows: refused when the
+// block is too large even without names, sent without names when only the names do not fit.
+enum class MacroSpaceFit { Fits, NamesLeftOut, TooLong };
+
+struct MacroSpaceUse {
+    std::size_t withNames = 0;
+    std::size_t withoutNames = 0;
+    std::size_t capacity = 0;
+    MacroSpaceFit fit = MacroSpaceFit::TooLong;
+    // The bytes a send would write: the block with names when they fit, else without.
+    std::size_t SentSize() const { return fit == MacroSpaceFit::Fits ? withNames : withoutNames; }
+};
+
+MacroSpaceUse MeasureMacroSpace(std::span<const MacroRecord> macros, std::size_t capacity);
+
 // The block for `macros` in list order. A block larger than 65535 bytes cannot be described by its
 // header; callers check the size against the keyboard's macro space first.
 std::vector<std::uint8_t> BuildMacroBlock(std::span<const MacroRecord> macros, bool withNames);

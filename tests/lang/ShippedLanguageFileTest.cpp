@@ -55,6 +55,7 @@ TEST_F(ShippedLanguageFile, FormatsHoldExactlyTheirConversions) {
     const std::map<std::u16string, std::u16string> formats = {{u"UNKNOWN_KEY", u"d"},
                                                               {u"MACRO_ERR_MAX", u"d"},
                                                               {u"MACRO_ACTION_ERR_DELAY_MAX", u"d"},
+                                                              {u"MACRO_METER_TEXT", u"dd"},
                                                               {u"PROFILE_FORMAT_ERROR", u"s"},
                                                               {u"MAIN_NO_ACCESS_PROMPT", u"s"}};
     for (const auto& [key, letters] : formats) {

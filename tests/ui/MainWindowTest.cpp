@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QUrl>
 #include <mutex>
 
@@ -194,7 +195,12 @@ TEST(MainWindowKeys, ColourPickClicksToggleTheSelectionFlagOnly) {
     SetEntry(page, kKeyA, slotA);
     const model::KeyEntry before = EntryOf(page, 0);
 
-    // Outside the mode a click changes nothing in the store (the assignment dialog's part).
+    // Outside the mode a click opens the assignment dialog; cancelled, it changes nothing.
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            dialog->close();
+        }
+    });
     session.Button(kButtonA).click();
     EXPECT_EQ(EntryOf(page, 0), before);
     EXPECT_FALSE(session.Window().ChangesPending());

@@ -347,7 +347,9 @@ void CVantorDlg::OnKeyClick(int controlId) {
         return;  // Fn, or a control that shows no slot
     }
     if (!colourPickMode_) {
-        // The key assignment dialog opens here once it exists.
+        if (openKeyDialog_) {
+            openKeyDialog_(controlId);
+        }
         return;
     }
     bool selected = false;

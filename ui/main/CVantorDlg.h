@@ -60,6 +60,10 @@ class CVantorDlg : public controls::CBaseDialog {
     void RefreshKeyPrompts();
     void RefreshKeyPromptsAndDisplay();
     KeyPrompts& Prompts() { return *prompts_; }
+    // What a key, G or macro button click opens outside colour-pick and lighting edit modes.
+    void SetKeyDialogOpener(std::function<void(int controlId)> open) {
+        openKeyDialog_ = std::move(open);
+    }
 
     // A command: a click on control `id`, or a menu command.
     void OnCommand(int id);
@@ -79,6 +83,7 @@ class CVantorDlg : public controls::CBaseDialog {
     KeyGrid& Grid() { return *grid_; }
     WindowTimers& Timers() { return timers_; }
     device::DevicePresence* Presence() { return presence_.get(); }
+    device::CommandExchange& Exchange() { return *exchange_; }
 
   protected:
     int OnInitDialog() override;
@@ -129,6 +134,7 @@ class CVantorDlg : public controls::CBaseDialog {
 
     MainWindowServices services_;
     std::function<void()> endRun_;
+    std::function<void(int controlId)> openKeyDialog_;
     std::unique_ptr<shell::CTrayIcon> tray_;
     WindowTimers timers_;
     DeviceThreadAdapter deviceThreads_;

@@ -14,7 +14,9 @@
 #include "shell/Trace.h"
 #include "skin/LanguageTables.h"
 #include "skin/qt/Placement.h"
+#include "ui/dialogs/KeyDialogPart.h"
 #include "ui/main/AboutBoxPart.h"
+#include "ui/main/ApplyPart.h"
 #include "ui/main/CVantorDlg.h"
 #include "ui/main/MainWindowMessages.h"
 
@@ -174,6 +176,12 @@ void CVantorDlg::RegisterCommands() {
     parts_.push_back(std::make_unique<AboutBoxPart>(*this));
     parts_.push_back(std::make_unique<LightingPart>(*this, *panel_, services_));
     lightingPart_ = static_cast<LightingPart*>(parts_.back().get());
+    parts_.push_back(std::make_unique<ApplyPart>(
+        *this, ApplyPart::Context{services_.keyStore, services_.keyboardState, *exchange_,
+                                  [this] { return services_.paths.perUserFolder; }}));
+    parts_.push_back(std::make_unique<KeyDialogPart>(
+        *this, KeyDialogPart::Services{services_.keyStore, services_.keyboardState,
+                                       services_.settings, services_.prompt, services_.paths}));
     for (const auto& part : parts_) {
         part->RegisterCommands(commands_);
     }

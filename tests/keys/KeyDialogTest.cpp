@@ -1,0 +1,247 @@
+// The key assignment dialog on the main window: what the single-key capture takes, what OK writes
+// for each page and entry, G tags and the macro-only form, and that nothing stays grabbed or
+// swallowed once the dialog is gone, also when the keyboard leaves while it is open.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "KeyDialogDriver.h"
+#include "controls/ControlId.h"
+#include "korvel/korvel_sim.h"
+#include "model/KeyCatalogue.h"
+#include "model/KeyStore.h"
+#include "platform/StoreLocks.h"
+#include "ui/main/MainWindowControlIds.h"
+
+using namespace rx;
+using namespace rx::keystest;
+using uitest::MainWindowSession;
+using uitest::WaitFor;
+using T = model::KeyActionType;
+
+namespace {
+
+constexpr int kButtonA = 1058;
+constexpr int kButtonG1 = 1000;
+constexpr std::uint16_t kKeyA = 30;
+
+struct KeyEvent {
+    std::uint32_t evdev;
+    bool release = false;
+    bool repeat = false;
+};
+
+struct CaptureCase {
+    const char* name;
+    bool mouse;  // MOU chosen before typing
+    std::vector<KeyEvent> events;
+    T type;
+    std::uint32_t value;
+};
+
+}  // namespace
+
+TEST(KeyDialogCapture, WhatTheSingleKeyPageTakesAndOkWrites) {
+    const std::vector<CaptureCase> cases = {
+        {"a key on its press", false, {{48}}, T::SingleKey, 48},
+        {"the key itself is its own function", false, {{30}, {30, true}}, T::Default, 0},
+        {"auto-repeat of another key changes nothing",
+         false,
+         {{48}, {46, false, true}},
+         T::SingleKey,
+         48},
+        {"the last press wins", false, {{48}, {48, true}, {46}}, T::SingleKey, 46},
+        {"Print Screen", false, {{99}, {99, true}}, T::SingleKey, 311},
+        {"Print Screen reported by its release alone", false, {{99, true}}, T::SingleKey, 311},
+        {"another key's release alone is not taken", false, {{48, true}}, T::Default, 0},
+        {"a multimedia key is not taken", false, {{115}, {115, true}}, T::Default, 0},
+        {"a key no layout table knows", false, {{0x2FF}, {0x2FF, true}}, T::Default, 0},
+        {"Super is taken on its press", false, {{125}}, T::SingleKey, 347},
+        {"Super on its release alone", false, {{125, true}}, T::SingleKey, 347},
+        {"the mouse list while typing", true, {{48}, {48, true}}, T::SingleKey, 369},
+    };
+    MainWindowSession session;
+    ASSERT_TRUE(session.StartWithKeyboard());
+    const int profile = session.Window().CurrentProfile();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetEntry(profile, kKeyA, {});
+        ASSERT_TRUE(WithDialog(session, kButtonA, [&](ui::Vantor_DlgComposite& dialog) {
+            EXPECT_TRUE(dialog.Capturing());
+            if (c.mouse) {
+                static_cast<QCheckBox*>(controls::FindControl(dialog, ui::kMouId))->click();
+            }
+            for (const auto& e : c.events) {
+                e.release ? Release(e.evdev) : Press(e.evdev, e.repeat);
+            }
+            dialog.OnCommand(1);
+        }));
+        const model::KeyEntry entry = EntryOf(profile, kKeyA);
+        EXPECT_EQ(entry.type, c.type);
+        EXPECT_EQ(entry.value, c.value);
+        EXPECT_FALSE(DialogOf(session).Capturing());
+    }
+}
+
+TEST(KeyDialogPages, OkWritesThePageChosenAndClearGoesBackToDefault) {
+    struct PageCase {
+        const char* name;
+        model::KeyEntry before;
+        std::vector<int> commands;  // before OK
+        model::KeyEntry after;
+    };
+    const std::vector<PageCase> cases = {
+        {"multimedia entry reopens on its index", {T::Multimedia, 0, 5}, {}, {T::Multimedia, 0, 5}},
+        {"function entry reopens on its index", {T::Function, 0, 3}, {}, {T::Function, 0, 3}},
+        {"multimedia page chosen", {}, {ui::kMediaPageId}, {T::Multimedia, 0, 0}},
+        {"Clear on the multimedia page", {T::Multimedia, 0, 5}, {ui::kClearId}, {}},
+        {"Clear of a single key", {T::SingleKey, 0, 48}, {ui::kClearId}, {}},
+        {"a disabled key keeps its type", {T::Disabled, 0, 9}, {}, {T::Disabled, 0, 0}},
+        {"a macro page with no macros writes Default", {}, {ui::kMacroPageId}, {}},
+        {"a single key entry reopens on its key", {T::SingleKey, 0, 46}, {}, {T::SingleKey, 0, 46}},
+        {"a mouse entry reopens on the mouse list",
+         {T::SingleKey, 0, 354},
+         {},
+         {T::SingleKey, 0, 354}},
+    };
+    MainWindowSession session;
+    ASSERT_TRUE(session.StartWithKeyboard());
+    const int profile = session.Window().CurrentProfile();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetEntry(profile, kKeyA, c.before);
+        ASSERT_TRUE(WithDialog(session, kButtonA, [&](ui::Vantor_DlgComposite& dialog) {
+            for (int id : c.commands) {
+                dialog.OnCommand(id);
+            }
+            dialog.OnCommand(1);
+        }));
+        EXPECT_EQ(EntryOf(profile, kKeyA), c.after);
+    }
+}
+
+TEST(KeyDialogPages, ClearMarksModifiedOnlyWhenItChangesThePage) {
+    MainWindowSession session;
+    ASSERT_TRUE(session.StartWithKeyboard());
+    const int profile = session.Window().CurrentProfile();
+    SetEntry(profile, kKeyA, {T::SingleKey, 0, 48});
+    WithDialog(session, kButtonA, [](ui::Vantor_DlgComposite& dialog) {
+        dialog.OnCommand(ui::kClearId);
+        EXPECT_EQ(dialog.PendingType(), 0);
+        EXPECT_FALSE(dialog.Modified());
+        dialog.OnCommand(ui::kMacroPageId);
+        EXPECT_TRUE(dialog.Modified());
+        dialog.OnCommand(ui::kClearId);
+        EXPECT_EQ(dialog.PendingType(), 0);
+    });
+    // Cancel keeps what the store had.
+    EXPECT_EQ(EntryOf(profile, kKeyA), (model::KeyEntry{T::SingleKey, 0, 48}));
+}
+
+TEST(KeyDialogGKeys, TagsByBankAndTheMacroOnlyForm) {
+    MainWindowSession session;
+    ASSERT_TRUE(session.StartWithKeyboard());
+    const int profile = session.Window().CurrentProfile();
+    ASSERT_TRUE(WithDialog(session, kButtonG1, [](ui::Vantor_DlgComposite& dialog) {
+        EXPECT_FALSE(dialog.MacroOnly());
+        Type(48);
+        dialog.OnCommand(1);
+    }));
+    EXPECT_EQ(EntryOf(profile, 256), (model::KeyEntry{T::SingleKey, 0x0301, 48}));
+
+    korvel_sim_emit_event(0x02FF);
+    ASSERT_TRUE(WaitFor([&] { return session.Window().GBank() == 1; }));
+    ASSERT_TRUE(WithDialog(session, kButtonG1, [](ui::Vantor_DlgComposite& dialog) {
+        EXPECT_EQ(dialog.TargetSlot(), 265);
+        Type(46);
+        dialog.OnCommand(1);
+    }));
+    EXPECT_EQ(EntryOf(profile, 265), (model::KeyEntry{T::SingleKey, 0x1301, 46}));
+
+    for (int id : {ui::kMacroButtonId, 1143}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(WithDialog(session, id, [](ui::Vantor_DlgComposite& dialog) {
+            EXPECT_TRUE(dialog.MacroOnly());
+            EXPECT_EQ(dialog.PendingType(), static_cast<int>(T::Macro));
+            EXPECT_FALSE(controls::FindControl(dialog, ui::kKeyPageId)->isEnabled());
+            EXPECT_FALSE(controls::FindControl(dialog, ui::kClearId)->isEnabled());
+            dialog.OnCommand(ui::kMacroAddId);
+            dialog.OnCommand(1);
+        }));
+        const model::KeyEntry g9 = EntryOf(profile, 273);
+        EXPECT_EQ(g9.type, T::Macro);
+        EXPECT_EQ(g9.parameter, 1);  // the cycle count, not the tag
+    }
+}
+
+TEST(KeyDialogRelease, NoGrabNoSwallowedKeyAfterCloseOrUnplug) {
+    MainWindowSession session;
+    ASSERT_TRUE(session.StartWithKeyboard());
+    const int profile = session.Window().CurrentProfile();
+
+    // Unplugged while recording: the window cancels the dialog.
+    ASSERT_TRUE(WithDialog(session, kButtonA, [](ui::Vantor_DlgComposite& dialog) {
+        dialog.OnCommand(ui::kMacroPageId);
+        dialog.OnCommand(ui::kMacroAddId);
+        dialog.OnCommand(ui::kRecordId);
+        ASSERT_TRUE(dialog.Macros().Recording());
+        korvel_sim_set_plugged(0);
+        EXPECT_TRUE(WaitFor([&] { return !dialog.isVisible(); }));
+        EXPECT_FALSE(dialog.Macros().Recording());
+        EXPECT_FALSE(dialog.Capturing());
+    }));
+    EXPECT_EQ(DialogOf(session).OpenCount(), 0);
+    EXPECT_EQ(EntryOf(profile, kKeyA), model::KeyEntry{});
+
+    // Apply with the keyboard gone fails and stays available.
+    session.Window().SetApplyEnabled(true);
+    session.Button(ui::kApplyId).click();
+    EXPECT_TRUE(session.Button(ui::kApplyId).isEnabled());
+
+    // Keys reach ordinary widgets again.
+    QLineEdit edit;
+    edit.show();
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, 56, 0, 0, QStringLiteral("b"));
+    QApplication::sendEvent(&edit, &key);
+    EXPECT_EQ(edit.text(), QStringLiteral("b"));
+    korvel_sim_set_plugged(1);
+}
+
+TEST(KeyDialogMeter, MarksTheMacroSpaceBeforeASendDropsNamesOrIsRefused) {
+    // One macro named "Macro 1" in the keyboard's 4096 bytes: 36 + 4c bytes with its name,
+    // 22 + 4c without.
+    struct MeterCase {
+        int actions;
+        model::MacroSpaceFit fit;
+        std::size_t sent;
+    };
+    const std::vector<MeterCase> cases = {
+        {0, model::MacroSpaceFit::Fits, 36},
+        {1015, model::MacroSpaceFit::Fits, 4096},
+        {1016, model::MacroSpaceFit::NamesLeftOut, 4086},
+        {1018, model::MacroSpaceFit::NamesLeftOut, 4094},
+        {1019, model::MacroSpaceFit::TooLong, 4098},
+    };
+    MainWindowSession session;
+    ASSERT_TRUE(session.StartWithKeyboard());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.actions);
+        ASSERT_TRUE(WithDialog(session, ui::kMacroButtonId, [&](ui::Vantor_DlgComposite& dialog) {
+            dialog.OnCommand(ui::kMacroAddId);
+            for (int i = 0; i < c.actions; ++i) {
+                dialog.Macros().InsertAction({10, 30, model::KeyDirection::Press}, true, true,
+                                             false);
+            }
+            const model::MacroSpaceUse use = dialog.Meter().Use();
+            EXPECT_TRUE(dialog.Meter().isVisible());
+            EXPECT_EQ(use.capacity, 4096u);
+            EXPECT_EQ(use.fit, c.fit);
+            EXPECT_EQ(use.SentSize(), c.sent);
+            EXPECT_TRUE(dialog.Meter().Caption().contains(QString::number(c.sent)));
+            EXPECT_EQ(dialog.Meter().Warning().isEmpty(), c.fit == model::MacroSpaceFit::Fits);
+        }));
+    }
+}

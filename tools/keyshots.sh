@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# The typical request in the real program on a virtual X display, with screenshots of the key
+# assignment dialog's pages, a recording and the macro memory meter:
+#   click A, press B, OK, Apply; click S, macro page, Add, Record, type h i, Stop, OK, Apply;
+#   then a backup with rx07b-tool must hold the macro and the key matrix B at A's place.
+#
+#   tools/keyshots.sh [build folder] [output folder]
+#
+# Needs xvfb-run, xdotool, xwininfo and ImageMagick's import. Exit code 0 only when the keyboard
+# holds what was asked.
+set -euo pipefail
+
+if [[ "${1:-}" != --inside ]]; then
+    root=$(cd "$(dirname "$0")/.." && pwd)
+    build=$(cd "${1:-$root/build}" && pwd)
+    out=${2:-$build/keyshots}
+    mkdir -p "$out"
+    out=$(cd "$out" && pwd)
+    exec xvfb-run -a -s "-screen 0 1366x768x24" "$0" --inside "$build" "$out"
+fi
+
+build=$2
+out=$3
+dist=$build/dist
+home=$(mktemp -d)
+pid=
+cleanup() {
+    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
+    rm -rf "$home"
+}
+trap cleanup EXIT
+
+export RX07B_DEVICE=sim RX07B_SIM_STATE=$out/sim-state.bin
+export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+rm -f "$RX07B_SIM_STATE"
+
+rect() {  # rect FILE KEY -> "x y w h"
+    grep -m1 "^$2=" "$1" | cut -d= -f2 | tr -d '\r' | tr ',' ' '
+}
+origin() {  # origin WINDOW -> "x y"
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+        END {print x, y}'
+}
+click() {  # click WINDOW FILE KEY
+    local ox oy x y w h
+    read -r ox oy < <(origin "$1")
+    read -r x y w h < <(rect "$2" "$3")
+    xdotool mousemove $((ox + x + w / 2)) $((oy + y + h / 2)) click 1
+    sleep 0.6
+}
+shot() {
+    import -window root "$out/$1.png"
+    echo "$out/$1.png"
+}
+dialog_window() {  # the program's visible window that is not the main one
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+        [[ "$id" != "$main" ]] && xwininfo -id "$id" | grep -q 'Width: 520' && echo "$id" && return
+    done
+    return 1
+}
+wait_dialog() {
+    local i
+    for i in $(seq 50); do
+        dialog=$(dialog_window) && return 0
+        sleep 0.2
+    done
+    echo "the key assignment dialog did not open" >&2
+    exit 1
+}
+
+"$dist/rx07b" &
+pid=$!
+main=$(xdotool search --sync --onlyvisible --name "$(grep -m1 '^MAIN_CAPTION=' "$dist/Lang0409.ini" |
+    cut -d= -f2 | tr -d '\r')" | head -n 1)
+sleep 2
+mainini=$dist/Skins/Main.ini
+dlgini=$dist/Skins/Composite.ini
+shot 00-main
+
+click "$main" "$mainini" KEY_01E
+wait_dialog
+shot 01-single-key-page
+xdotool key b
+sleep 0.5
+shot 02-single-key-captured-B
+click "$dialog" "$dlgini" CONTROL_MEDIA
+shot 03-multimedia-page
+click "$dialog" "$dlgini" CONTROL_FUNCTION
+shot 04-function-page
+click "$dialog" "$dlgini" CONTROL_KEY
+click "$dialog" "$dlgini" CONTROL_OK
+click "$main" "$mainini" CONTROL2_APPLY
+sleep 1.5
+shot 05-applied
+
+click "$main" "$mainini" KEY_01F
+wait_dialog
+click "$dialog" "$dlgini" CONTROL_MACRO
+shot 06-macro-page-empty
+click "$dialog" "$dlgini" FUNC_MACRO_ADD
+click "$dialog" "$dlgini" FUNC_MACRO_RECORD
+xdotool key h i
+sleep 0.5
+shot 07-recording
+click "$dialog" "$dlgini" FUNC_MACRO_RECORD
+shot 08-recorded
+click "$dialog" "$dlgini" CONTROL_OK
+click "$main" "$mainini" CONTROL2_APPLY
+sleep 1.5
+
+"$dist/rx07b-tool" backup "$out/backup.vnp" >/dev/null
+"$dist/rx07b-tool" dump "$out/backup.vnp" > "$out/backup.txt"
+"$dist/rx07b-tool" matrix 1 > "$out/matrix1.txt"
+
+# The meter near full: a second macro of 1010 events in the keyboard's 4096 bytes leaves no room
+# for the names.
+click "$main" "$mainini" KEY_020
+wait_dialog
+click "$dialog" "$dlgini" CONTROL_MACRO
+click "$dialog" "$dlgini" FUNC_MACRO_ADD
+click "$dialog" "$dlgini" FUNC_MACRO_RECORD
+xdotool type --delay 4 "$(printf 'a%.0s' $(seq 490))"
+sleep 1
+click "$dialog" "$dlgini" FUNC_MACRO_RECORD
+shot 09-meter-near-full
+click "$dialog" "$dlgini" FUNC_MACRO_RECORD
+xdotool type --delay 4 "$(printf 'a%.0s' $(seq 15))"
+sleep 0.5
+click "$dialog" "$dlgini" FUNC_MACRO_RECORD
+shot 10-meter-names-dropped
+click "$dialog" "$dlgini" CONTROL_CANCEL
+
+# What a backup reads from the keyboard: A sends B, S plays the macro of h and i.
+expect() {
+    if ! grep -qF -- "$1" "$out/backup.txt"; then
+        echo "the backup lacks: $1" >&2
+        exit 1
+    fi
+}
+expect $'profile 1\tA\tSingleKey\tB'
+expect $'profile 1\tS\tMacro\tMacro 1'
+expect $'macro 1\tMacro 1\tcycles 1\t4 actions'
+[[ "$(grep -A4 $'^macro 1\t' "$out/backup.txt" | tail -n 4 | cut -f2,3 | tr '\t\n' ' ')" == \
+    "press H release H press I release I " ]] || { echo "wrong macro actions" >&2; exit 1; }
+echo "backup: $out/backup.txt, matrix: $out/matrix1.txt"

@@ -1,0 +1,161 @@
+// The key assignment dialog: gives one key or G key of the current profile another key or mouse
+// action, a macro, a multimedia key or a keyboard function, or its own function back. One
+// instance lives with the main window and is shown modally for each key; what it applies goes
+// into the key store and waits there for the main window's Apply.
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "controls/CBaseDialog.h"
+#include "controls/CPngButton.h"
+#include "controls/CReportCtrl.h"
+#include "model/KeyStore.h"
+#include "platform/Prompt.h"
+#include "platform/SettingsStore.h"
+#include "platform/qt/KeyCaptureFilter.h"
+#include "ui/dialogs/MacroMeter.h"
+#include "ui/dialogs/MacroPage.h"
+
+namespace rx::ui {
+
+inline constexpr int kCompositeTemplateId = 134;
+inline constexpr int kCompositeApplyId = 1015;
+inline constexpr int kKeyPageId = 1028;
+inline constexpr int kMacroPageId = 1029;
+inline constexpr int kMediaPageId = 1030;
+inline constexpr int kFunctionPageId = 1031;
+inline constexpr int kClearId = 1032;
+inline constexpr int kMaskId = 1033;
+inline constexpr int kKeyNameId = 1127;
+inline constexpr int kMediaListId = 1128;
+inline constexpr int kFunctionListId = 1129;
+inline constexpr int kTitleId = 1131;
+inline constexpr int kOnScreenKeyboardId = 1132;
+inline constexpr int kKbId = 1185;
+inline constexpr int kMouId = 1186;
+inline constexpr int kMouseListId = 1187;
+
+// The key ids the mouse list writes, in list order.
+inline constexpr std::array<std::uint16_t, 5> kMouseKeyIds = {369, 370, 371, 353, 354};
+
+class Vantor_DlgComposite : public controls::CBaseDialog {
+    Q_OBJECT
+  public:
+    struct Context {
+        model::KeyStore& store;
+        platform::SettingsStore& settings;
+        platform::Prompt& prompt;
+        std::function<int()> profile;
+        std::function<int()> gBank;
+        std::function<void()> enableApply;
+        std::function<void()> refreshKeyPrompts;
+        std::function<void(int entryNumber)> resetKeyPrompt;
+        // The main window's button of a control id, and its look while the dialog edits it.
+        std::function<controls::CPngButton*(int controlId)> keyButton;
+        std::function<void(controls::CPngButton& button, bool editing)> showEditingLook;
+        std::function<void()> openHelp;
+        // The keyboard's macro space in bytes, 0 while unknown.
+        std::function<int()> macroSpace;
+        // Milliseconds of a steady clock for the recorder; the system's when empty.
+        std::function<std::uint32_t()> tickCount;
+    };
+
+    Vantor_DlgComposite(QWidget* parent, std::filesystem::path layoutFile,
+                        std::filesystem::path skinFolder, Context context);
+    ~Vantor_DlgComposite() override;
+
+    // Opens the dialog for a key, G or macro button and runs it modally: 1 for OK, 0 for Cancel,
+    // -1 for a control that shows no slot.
+    int OpenForControl(int controlId);
+    // Ends an open dialog as Cancel does.
+    void CancelEditing();
+
+    // The slot the dialog was opened for, and what it will write.
+    int TargetSlot() const { return targetSlot_; }
+    int PendingType() const { return pendingType_; }
+    std::uint16_t CapturedKey() const { return capturedKey_; }
+    bool Modified() const { return modified_; }
+    bool MacroOnly() const { return macroOnly_; }
+    int OpenCount() const { return openCount_; }
+    bool Capturing() const { return capture_ && capture_->IsCapturing(); }
+    MacroPage& Macros() { return *macroPage_; }
+    const MacroMeter& Meter() const { return *meter_; }
+
+    // What a click on control `id` does.
+    void OnCommand(int id);
+    void ApplyAssignment();
+    void OnLanguage(int languageIndex);
+    // A key message from the single-key capture.
+    void OnCapturedKey(std::uint32_t virtualKey, std::uint32_t lParam);
+
+  protected:
+    int OnInitDialog() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+    bool event(QEvent* event) override;
+
+  private:
+    struct FaceSet {
+        skin::StateSurface normal, over, down, disable;
+        skin::SurfaceTuple Tuple() const { return {&normal, &over, &down, &disable, &down}; }
+    };
+
+    void CreateControls();
+    int LoadFaces();
+    void PlaceControls();
+    void PrepareOpening();
+    void ShowPage(bool initial);
+    void OnPageButton(int id);
+    void SetKbMode(bool kb);
+    void Clear();
+    void SetModified(bool modified);
+    void UpdateMeter();
+    void StartOnScreenKeyboard();
+    void CloseEditing();
+    void Place();
+    void OnOK();
+    void OnCancel();
+    QString Text(const char16_t* key) const;
+    controls::CPngButton& Button(int id) { return *buttons_.at(id); }
+
+    Context context_;
+    int language_ = 0;
+    int targetControl_ = 0;
+    int targetSlot_ = 0;
+    int pendingType_ = 0;
+    std::uint16_t capturedKey_ = 0;
+    std::uint32_t storedValue_ = 0;
+    std::uint16_t storedParameter_ = 0;
+    bool modified_ = false;
+    bool macroOnly_ = false;
+    bool editing_ = false;
+    int openCount_ = 0;
+
+    std::array<FaceSet, 5> faces_;  // key, macro, macro-only, multimedia, function
+    std::map<int, controls::CPngButton*> buttons_;
+    std::map<int, QLabel*> labels_;
+    QLineEdit* keyName_ = nullptr;
+    QCheckBox* kb_ = nullptr;
+    QCheckBox* mou_ = nullptr;
+    QComboBox* mouseList_ = nullptr;
+    QComboBox* mediaList_ = nullptr;
+    QComboBox* functionList_ = nullptr;
+    QComboBox* macroList_ = nullptr;
+    controls::CReportCtrl* actions_ = nullptr;
+    QLineEdit* cycles_ = nullptr;
+    QCheckBox* recordDelay_ = nullptr;
+    MacroMeter* meter_ = nullptr;
+    std::unique_ptr<MacroPage> macroPage_;
+    std::unique_ptr<platform::KeyCaptureFilter> capture_;
+};
+
+}  // namespace rx::ui
