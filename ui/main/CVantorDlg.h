@@ -33,6 +33,7 @@
 #include "ui/main/MainWindowPart.h"
 #include "ui/main/MainWindowPictures.h"
 #include "ui/main/MainWindowServices.h"
+#include "ui/main/ProfileHost.h"
 #include "ui/main/WebAddresses.h"
 #include "ui/main/WindowTimers.h"
 
@@ -94,6 +95,8 @@ class CVantorDlg : public controls::CBaseDialog {
     int StartDevicePresence();
     void PlaceControls();
     void RegisterCommands();
+    // What the profile commands and their dialogs may reach of the window (CVantorDlgProfiles.cpp).
+    ProfileHost MakeProfileHost();
 
     // 1 when handled, 0 when ignored (unknown number or wrong tag).
     std::int64_t OnWindowMessage(const platform::WindowMessage& message);

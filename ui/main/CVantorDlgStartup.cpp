@@ -17,6 +17,7 @@
 #include "ui/main/AboutBoxPart.h"
 #include "ui/main/CVantorDlg.h"
 #include "ui/main/MainWindowMessages.h"
+#include "ui/main/ProfilesPart.h"
 
 namespace rx::ui {
 
@@ -172,6 +173,7 @@ void CVantorDlg::RegisterCommands() {
     });
 
     parts_.push_back(std::make_unique<AboutBoxPart>(*this));
+    parts_.push_back(std::make_unique<ProfilesPart>(MakeProfileHost()));
     for (const auto& part : parts_) {
         part->RegisterCommands(commands_);
     }
