@@ -75,6 +75,9 @@ TEST_F(ProfileCommands, ProfileButtonsSwitchTheKeyboardUnlessAlreadyActive) {
 }
 
 TEST_F(ProfileCommands, ReportRateButtonsWriteTheCurrentProfilesRecord) {
+    // At connection the buttons show the keyboard's rate.
+    EXPECT_TRUE(
+        Selected(ui::kReportRateIds[std::min<int>(LightingByte(0, model::kReportRateOffset), 3)]));
     Click(1137);
     for (int rate : {3, 0, 2}) {
         SCOPED_TRACE(rate);

@@ -255,6 +255,7 @@ TEST_F(ProfileDialogs, SafetyCopyIsOfferedBackOnceWhenTheKeyboardReturns) {
 
     // A path chosen in an earlier opening is used by a later one.
     auto& update = OpenUpdate();
+    EXPECT_TRUE(update.SafetyNote().text().contains(QString::fromStdString(SafetyRoot().string())));
     session_.Prompts().QueueFiles({Program("flash", true)});
     update.OnCommand(ui::kUpdateChooseId);
     update.reject();

@@ -30,6 +30,10 @@ constexpr std::u16string_view kBackupDoneFixed = u"备份成功!";
 constexpr std::u16string_view kSafetyFailedFixed =
     u"The keyboard's settings could not be copied to %s before the update. Update anyway?";
 
+constexpr std::u16string_view kSafetyNoteFixed =
+    u"Before the update, the keyboard's keys, macros and lighting are copied to a dated folder "
+    u"in %s.";
+
 struct PlacedButton {
     int id;
     std::u16string_view skinKey;
@@ -60,6 +64,7 @@ void CVantor_DlgUpdate::Open() {
     if (!imagesLoaded_) {
         return;
     }
+    ShowSafetyNote();
     show();
     raise();
 }
@@ -83,6 +88,12 @@ int CVantor_DlgUpdate::OnInitDialog() {
     controls::SetControlId(*unused, kHiddenListId);
     skin::PlaceControl(*unused, Layout(), kButtonSection, u"CONTROL_UPCombox");
     unused->hide();
+    // Where the safety copy goes, in the hidden list's place, across the dialog.
+    safetyNote_ = new controls::ColorStatic(this);
+    safetyNote_->setWordWrap(true);
+    safetyNote_->setGeometry(unused->x(), unused->y(), width() - 2 * unused->x(),
+                             2 * unused->height());
+    ShowSafetyNote();
 
     const skin::SurfaceTuple faces{&normal_, &over_, &over_, &normal_, &normal_};
     for (const PlacedButton& placed : kButtons) {
@@ -93,6 +104,12 @@ int CVantor_DlgUpdate::OnInitDialog() {
         buttons_[placed.id] = button;
     }
     return 1;
+}
+
+void CVantor_DlgUpdate::ShowSafetyNote() {
+    const auto root = model::SafetyCopyRoot(host_.services.paths.perUserFolder);
+    safetyNote_->setText(QString::fromStdU16String(
+        skin::FormatText(TextOr(u"UPDATE_SAFETY_NOTE", kSafetyNoteFixed), {root.u16string()})));
 }
 
 void CVantor_DlgUpdate::OnCommand(int id) {

@@ -32,6 +32,8 @@ class CVantor_DlgUpdate : public controls::CBaseDialog {
     void Open();
     controls::CPngButton& Button(int id);
     controls::ColorStatic& PathStatic() { return *pathStatic_; }
+    // Names the folder the safety copy goes to.
+    controls::ColorStatic& SafetyNote() { return *safetyNote_; }
     void OnCommand(int id);
     // Closing by the frame or Esc keeps the chosen path.
     void reject() override;
@@ -46,11 +48,13 @@ class CVantor_DlgUpdate : public controls::CBaseDialog {
     // The safety copy before the boot command; false when the user would rather not go on
     // without it.
     bool TakeSafetyCopy();
+    void ShowSafetyNote();
     void Tell(std::u16string_view key, std::u16string_view fixed);
 
     ProfileHost& host_;
     std::filesystem::path& updatePath_;
     controls::ColorStatic* pathStatic_ = nullptr;
+    controls::ColorStatic* safetyNote_ = nullptr;
     std::map<int, controls::CPngButton*> buttons_;
     skin::StateSurface normal_;
     skin::StateSurface over_;

@@ -101,6 +101,8 @@ void ProfilesPart::OpenUpdate() {
 
 void ProfilesPart::OnKeyboardConnected() {
     // The copy taken before a firmware update is offered back once, whatever the answer.
+    // The lighting panel's refresh marks the report rate of the lighting just read.
+    ShowReportRate(host_.lighting().State().reportRate);
     const auto root = model::SafetyCopyRoot(host_.services.paths.perUserFolder);
     const auto copy = model::PendingSafetyCopy(root);
     if (!copy) {
