@@ -27,9 +27,6 @@ using uitest::WaitFor;
 
 namespace {
 
-constexpr int kG2Slot = 257;
-constexpr model::KeyEntry kSingleB{model::KeyActionType::SingleKey, 0, 48, 0, 0};
-
 class ProfileCommands : public ::testing::Test {
   protected:
     void SetUp() override {

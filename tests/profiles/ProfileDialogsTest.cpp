@@ -31,9 +31,6 @@ using uitest::WaitFor;
 
 namespace {
 
-constexpr int kG2Slot = 257;
-constexpr model::KeyEntry kSingleB{model::KeyActionType::SingleKey, 0, 48, 0, 0};
-
 template <typename Dialog>
 Dialog* FindDialog(QWidget& window) {
     return window.findChild<Dialog*>();

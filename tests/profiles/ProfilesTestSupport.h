@@ -12,6 +12,10 @@
 
 namespace rx::profilestest {
 
+// G2's slot in the first G bank, and an entry that gives a key an action of its own (B).
+inline constexpr int kG2Slot = 257;
+inline constexpr model::KeyEntry kSingleB{model::KeyActionType::SingleKey, 0, 48, 0, 0};
+
 // Every memory area of the simulated keyboard, one after the other.
 std::vector<std::uint8_t> KeyboardMemory();
 std::vector<std::uint8_t> Area(int area);

@@ -11,6 +11,7 @@
 #include "platform/StoreLocks.h"
 #include "skin/LanguageTables.h"
 #include "skin/qt/Placement.h"
+#include "ui/dialogs/DialogButtons.h"
 #include "ui/dialogs/FixedText.h"
 #include "ui/main/ProfilesPart.h"
 
@@ -21,7 +22,6 @@ namespace {
 constexpr int kProfileTemplateId = 131;
 constexpr int kHiddenControlId = 1013;
 constexpr std::u16string_view kProfilesSection = u"PROFILES";
-constexpr std::u16string_view kButtonSection = u"BUTTONINFO";
 constexpr std::u16string_view kNewFailedFixed = u"The new profile file cannot be written there.";
 
 struct Column {
@@ -33,11 +33,7 @@ constexpr Column kColumns[] = {{u"PROFILE_COLUMN_ACTIVE", u"激活", 60},
                                {u"PROFILE_COLUMN_NAME", u"名称", 120},
                                {u"PROFILE_COLUMN_PATH", u"路径", 230}};
 
-struct PlacedButton {
-    int id;
-    std::u16string_view skinKey;
-};
-constexpr PlacedButton kButtons[] = {{1, u"CONTROL_OK"},
+constexpr DialogButton kButtons[] = {{1, u"CONTROL_OK"},
                                      {2, u"CONTROL_CANCEL"},
                                      {kProfileAddId, u"FUNC_ADD"},
                                      {kProfileLoadId, u"FUNC_LOAD"},
@@ -106,16 +102,10 @@ int CVantor_DlgProfile::OnInitDialog() {
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->SetCheckboxStyle(controls::CReportCtrl::kSingleCheck);
     list_->SetStateCallback([this](int, controls::CReportCtrl&) { SetModified(true); });
-    skin::PlaceControl(*list_, Layout(), kButtonSection, u"PROGRAM_LIST");
+    skin::PlaceControl(*list_, Layout(), kDialogButtonSection, u"PROGRAM_LIST");
 
     const skin::SurfaceTuple faces{&normal_, &over_, &down_, &down_, &down_};
-    for (const PlacedButton& placed : kButtons) {
-        auto* button = new controls::CPngButton(this);
-        controls::SetControlId(*button, placed.id);
-        skin::PlaceImageButton(*button, Layout(), kButtonSection, placed.skinKey, faces);
-        connect(button, &QAbstractButton::clicked, this, [this, id = placed.id] { OnCommand(id); });
-        buttons_[placed.id] = button;
-    }
+    buttons_ = PlaceDialogButtons(*this, kButtons, faces, [this](int id) { OnCommand(id); });
     auto* hidden = new QWidget(this);
     controls::SetControlId(*hidden, kHiddenControlId);
     hidden->hide();

@@ -12,6 +12,7 @@
 #include "platform/StoreLocks.h"
 #include "skin/TextFormat.h"
 #include "skin/qt/Placement.h"
+#include "ui/dialogs/DialogButtons.h"
 #include "ui/dialogs/FixedText.h"
 #include "ui/main/ProfilesPart.h"
 
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int kUpdateTemplateId = 149;
 constexpr int kHiddenListId = 1178;
-constexpr std::u16string_view kButtonSection = u"BUTTONINFO";
 
 constexpr std::u16string_view kChooseFixed = u"请选择正确的更新文件! ";
 constexpr std::u16string_view kBootFixed = u"无法进入Boot模式! ";
@@ -34,11 +34,7 @@ constexpr std::u16string_view kSafetyNoteFixed =
     u"Before the update, the keyboard's keys, macros and lighting are copied to a dated folder "
     u"in %s.";
 
-struct PlacedButton {
-    int id;
-    std::u16string_view skinKey;
-};
-constexpr PlacedButton kButtons[] = {{kUpdateChooseId, u"CONTROL_OPENButton"},
+constexpr DialogButton kButtons[] = {{kUpdateChooseId, u"CONTROL_OPENButton"},
                                      {kUpdateStartId, u"CONTROL_UPButton"},
                                      {kUpdateCancelId, u"CONTROL_CUPButton"},
                                      {kUpdateBackupId, u"CONTROL_BACKUPButton"}};
@@ -83,10 +79,10 @@ int CVantor_DlgUpdate::OnInitDialog() {
 
     pathStatic_ = new controls::ColorStatic(this);
     controls::SetControlId(*pathStatic_, kUpdatePathId);
-    skin::PlaceControl(*pathStatic_, Layout(), kButtonSection, u"CONTROL_UPStatic");
+    skin::PlaceControl(*pathStatic_, Layout(), kDialogButtonSection, u"CONTROL_UPStatic");
     auto* unused = new QComboBox(this);
     controls::SetControlId(*unused, kHiddenListId);
-    skin::PlaceControl(*unused, Layout(), kButtonSection, u"CONTROL_UPCombox");
+    skin::PlaceControl(*unused, Layout(), kDialogButtonSection, u"CONTROL_UPCombox");
     unused->hide();
     // Where the safety copy goes, in the hidden list's place, across the dialog.
     safetyNote_ = new controls::ColorStatic(this);
@@ -96,13 +92,7 @@ int CVantor_DlgUpdate::OnInitDialog() {
     ShowSafetyNote();
 
     const skin::SurfaceTuple faces{&normal_, &over_, &over_, &normal_, &normal_};
-    for (const PlacedButton& placed : kButtons) {
-        auto* button = new controls::CPngButton(this);
-        controls::SetControlId(*button, placed.id);
-        skin::PlaceImageButton(*button, Layout(), kButtonSection, placed.skinKey, faces);
-        connect(button, &QAbstractButton::clicked, this, [this, id = placed.id] { OnCommand(id); });
-        buttons_[placed.id] = button;
-    }
+    buttons_ = PlaceDialogButtons(*this, kButtons, faces, [this](int id) { OnCommand(id); });
     return 1;
 }
 
