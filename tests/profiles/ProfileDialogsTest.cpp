@@ -273,7 +273,8 @@ TEST_F(ProfileDialogs, SafetyCopyIsOfferedBackOnceWhenTheKeyboardReturns) {
     korvel_sim_write_area(KORVEL_SIM_AREA_LIGHTING, 0, dark.data(),
                           static_cast<std::uint32_t>(dark.size()));
     const auto asked = session_.Prompts().Texts().size();
-    korvel_sim_set_plugged(1);  // answered Yes, the offer's default
+    session_.Prompts().QueueAnswers({PromptAnswer::Yes});
+    korvel_sim_set_plugged(1);
     ASSERT_TRUE(WaitFor([&] { return session_.Prompts().Texts().size() > asked; }));
     ASSERT_TRUE(WaitFor([&] { return Area(KORVEL_SIM_AREA_LIGHTING) == lighting; }));
     EXPECT_EQ(Area(KORVEL_SIM_AREA_KEY_MATRICES), matrices);

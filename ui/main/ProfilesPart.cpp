@@ -100,9 +100,11 @@ void ProfilesPart::OpenUpdate() {
 }
 
 void ProfilesPart::OnKeyboardConnected() {
-    // The copy taken before a firmware update is offered back once, whatever the answer.
     // The lighting panel's refresh marks the report rate of the lighting just read.
     ShowReportRate(host_.lighting().State().reportRate);
+    BuildProfileMenu();
+    // The copy taken before a firmware update is offered back once, whatever the answer; a box
+    // nobody answers (the program closing) restores nothing.
     const auto root = model::SafetyCopyRoot(host_.services.paths.perUserFolder);
     const auto copy = model::PendingSafetyCopy(root);
     if (!copy) {
@@ -113,7 +115,7 @@ void ProfilesPart::OnKeyboardConnected() {
         skin::FormatText(TextOr(u"UPDATE_RESTORE_PROMPT", kRestoreOfferFixed), {copy->u16string()});
     if (host_.services.prompt.Message(question, u"", platform::PromptButtons::YesNo,
                                       platform::PromptIcon::Question, true,
-                                      platform::PromptAnswer::Yes) != platform::PromptAnswer::Yes) {
+                                      platform::PromptAnswer::No) != platform::PromptAnswer::Yes) {
         return;
     }
     if (!Restore(model::SafetyCopyKeys(*copy))) {
@@ -170,7 +172,6 @@ void ProfilesPart::OnProfileButton(int profile) {
         host_.button(kFirstProfileButtonId + p).SetSelected(p == profile, true);
     }
     host_.colourPickOff();
-    host_.refreshKeyPromptsAndDisplay();
 }
 
 bool ProfilesPart::SwitchProfile(int profile) {
@@ -200,9 +201,8 @@ bool ProfilesPart::SwitchProfile(int profile) {
     const int selected = model::SwitchProfile(profile, discardEdits, host_.services.keyStore,
                                               host_.services.keyboardState, host_.exchange(),
                                               host_.services.paths.perUserFolder);
-    if (discardEdits) {
-        host_.refreshKeyPromptsAndDisplay();
-    }
+    // A discarded edit shows even when the keyboard refused the profile.
+    host_.refreshKeyPromptsAndDisplay();
     if (selected != 1) {
         Tell(u"PROFILE_SWITCH_FAILED", kSwitchFailedFixed);
         return false;
@@ -210,7 +210,6 @@ bool ProfilesPart::SwitchProfile(int profile) {
     if (managerOpen && profile >= 0) {
         manager_->ShowActiveProfile(profile);
     }
-    host_.refreshKeyPromptsAndDisplay();
     BuildProfileMenu();
     return true;
 }

@@ -35,7 +35,8 @@ class ProfilesPart : public MainWindowPart {
     void RegisterCommands(CommandTable& table) override;
     void OnLanguage(int languageIndex) override;
     void Cancel() override;
-    // Offers back the copy taken before a firmware update, once.
+    // Marks the report rate and the profile menu for the keyboard, then offers back the copy
+    // taken before a firmware update, once.
     void OnKeyboardConnected() override;
 
     // Makes `profile` the keyboard's active profile after the questions about pending changes:
