@@ -114,6 +114,14 @@ TEST_F(ProfileDialogs, ProfileManagerRowsAddLoadDeleteAndSingleCheck) {
     WriteBytes(foreign, {'n', 'o', 't'});
     SetEntry(0, kG2Slot, kSingleB);
 
+    // A new file that cannot be written adds no row.
+    WriteBytes(folder_ / "blocker", {1});
+    session_.Prompts().QueueFiles({folder_ / "blocker" / "new.vnp"});
+    manager.OnCommand(ui::kProfileAddId);
+    EXPECT_EQ(session_.Prompts().Texts().size(), 1u);
+    EXPECT_EQ(list.GetItemCount(), 3);
+    EXPECT_FALSE(manager.Button(ui::kProfileApplyId).isEnabled());
+
     session_.Prompts().QueueFiles({added, foreign});
     manager.OnCommand(ui::kProfileAddId);
     manager.OnCommand(ui::kProfileLoadId);
@@ -124,7 +132,7 @@ TEST_F(ProfileDialogs, ProfileManagerRowsAddLoadDeleteAndSingleCheck) {
     EXPECT_EQ(list.GetItemText(4, 1), "foreign");
     EXPECT_EQ(list.GetItemText(4, 2).toStdString(), (folder_ / "").string());
     // Load neither checks nor reads the file.
-    EXPECT_TRUE(session_.Prompts().Texts().empty());
+    EXPECT_EQ(session_.Prompts().Texts().size(), 1u);
     EXPECT_EQ(EntryOf(0, kG2Slot), kSingleB);
     EXPECT_TRUE(manager.Button(ui::kProfileApplyId).isEnabled());
 
