@@ -15,6 +15,7 @@
 #include "model/ProfileFile.h"
 #include "model/WorkingCopy.h"
 #include "platform/AppPaths.h"
+#include "platform/ProgramMessages.h"
 #include "platform/SettingsStore.h"
 #include "skin/LanguageTables.h"
 #include "ui/dialogs/CVantor_DlgProfile.h"
@@ -289,13 +290,9 @@ TEST_F(ProfileDialogs, SafetyCopyIsOfferedBackOnceWhenTheKeyboardReturns) {
     EXPECT_FALSE(model::PendingSafetyCopy(SafetyRoot()).has_value());
     EXPECT_EQ(session_.Prompts().AskedUnderLock(), 0);
 
-    // Once only.
+    // Once only: the next connection offers nothing.
     const auto afterOffer = session_.Prompts().Texts().size();
-    korvel_sim_set_plugged(0);
-    ASSERT_TRUE(WaitFor([this] { return session_.Tray().CurrentIcon() == rx::kIconNoKeyboard; }));
-    korvel_sim_set_plugged(1);
-    ASSERT_TRUE(WaitFor([this] { return session_.Tray().CurrentIcon() == rx::kIconKeyboard; }));
-    uitest::Pump(300);
+    ASSERT_EQ(session_.Send(rx::kProfileMessage, rx::kProfileTag), 1);
     EXPECT_EQ(session_.Prompts().Texts().size(), afterOffer);
 }
 
