@@ -197,16 +197,15 @@ bool CVantor_DlgUpdate::TakeSafetyCopy() {
 }
 
 void CVantor_DlgUpdate::OnBackup() {
-    platform::FileRequest request = ProfileFileRequest();
-    request.confirmOverwrite = true;
-    const auto file = host_.services.prompt.SaveFile(request);
-    if (!file) {
-        return;
-    }
-    if (model::WriteProfileFile(*file, host_.services.keyStore) == 1) {
-        Tell(u"UPDATE_BACKUP_DONE", kBackupDoneFixed);
-    } else {
-        Tell(u"UPDATE_BACKUP_FAILED", kBackupFailedText);
+    switch (BackUpToChosenFile(host_.services)) {
+        case 1:
+            Tell(u"UPDATE_BACKUP_DONE", kBackupDoneFixed);
+            break;
+        case 0:
+            Tell(u"UPDATE_BACKUP_FAILED", kBackupFailedText);
+            break;
+        default:
+            break;
     }
 }
 

@@ -48,6 +48,16 @@ platform::FileRequest ProfileFileRequest() {
     return request;
 }
 
+int BackUpToChosenFile(MainWindowServices& services) {
+    platform::FileRequest request = ProfileFileRequest();
+    request.confirmOverwrite = true;
+    const auto file = services.prompt.SaveFile(request);
+    if (!file) {
+        return kBackupCancelled;
+    }
+    return model::WriteProfileFile(*file, services.keyStore) == 1 ? 1 : 0;
+}
+
 ProfilesPart::ProfilesPart(ProfileHost host) : host_(std::move(host)) {
     for (int id : {kRestoreCommand, kBackupCommand, kFirmwareUpdateCommand}) {
         QAction* item = buttonMenu_.addAction(QString());
@@ -351,13 +361,7 @@ bool ProfilesPart::Restore(const std::filesystem::path& file) {
 }
 
 void ProfilesPart::BackUpToFile() {
-    platform::FileRequest request = ProfileFileRequest();
-    request.confirmOverwrite = true;
-    const auto file = host_.services.prompt.SaveFile(request);
-    if (!file) {
-        return;
-    }
-    if (model::WriteProfileFile(*file, host_.services.keyStore) != 1) {
+    if (BackUpToChosenFile(host_.services) == 0) {
         Tell(u"UPDATE_BACKUP_FAILED", kBackupFailedText);
     }
 }

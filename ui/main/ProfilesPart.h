@@ -27,6 +27,11 @@ inline constexpr int kReportRateIds[] = {1147, 1168, 1169, 1170};
 // The filter, extension and suggested name of every profile file dialog.
 platform::FileRequest ProfileFileRequest();
 
+inline constexpr int kBackupCancelled = -1;
+// Asks for a profile file to save and writes the key store to it: 1 written, 0 not written,
+// kBackupCancelled when no file was chosen.
+int BackUpToChosenFile(MainWindowServices& services);
+
 class ProfilesPart : public MainWindowPart {
   public:
     explicit ProfilesPart(ProfileHost host);
