@@ -57,7 +57,10 @@ TEST_F(ShippedLanguageFile, FormatsHoldExactlyTheirConversions) {
                                                               {u"MACRO_ACTION_ERR_DELAY_MAX", u"d"},
                                                               {u"MACRO_METER_TEXT", u"dd"},
                                                               {u"PROFILE_FORMAT_ERROR", u"s"},
-                                                              {u"MAIN_NO_ACCESS_PROMPT", u"s"}};
+                                                              {u"MAIN_NO_ACCESS_PROMPT", u"s"},
+                                                              {u"UPDATE_SAFETY_NOTE", u"s"},
+                                                              {u"UPDATE_SAFETY_FAILED", u"s"},
+                                                              {u"UPDATE_RESTORE_PROMPT", u"s"}};
     for (const auto& [key, letters] : formats) {
         EXPECT_EQ(FormatConversions(Text(u"TEXT", key)), letters) << Narrow(key);
     }

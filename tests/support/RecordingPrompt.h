@@ -44,18 +44,36 @@ class RecordingPrompt : public platform::Prompt {
         colourAnswer_ = answer;
     }
 
+    // The next boxes get these answers, in order; then the default buttons again.
+    void QueueAnswers(std::vector<platform::PromptAnswer> answers) {
+        std::lock_guard guard(lock_);
+        answers_.insert(answers_.end(), answers.begin(), answers.end());
+    }
+    // The next file dialogs, open or save, choose these files (nullopt: cancelled); then every
+    // file dialog is cancelled again.
+    void QueueFiles(std::vector<std::optional<std::filesystem::path>> files) {
+        std::lock_guard guard(lock_);
+        files_.insert(files_.end(), files.begin(), files.end());
+    }
+    std::vector<platform::FileRequest> FileRequests() const { return Locked(fileRequests_); }
+
     platform::PromptAnswer Ask(const platform::MessageRequest& request) override {
         const bool underLock = StoreLockHeld();
         std::lock_guard guard(lock_);
         requests_.push_back(request);
         askedUnderLock_ += underLock ? 1 : 0;
-        return request.defaultButton;
+        if (answers_.empty()) {
+            return request.defaultButton;
+        }
+        const platform::PromptAnswer answer = answers_.front();
+        answers_.erase(answers_.begin());
+        return answer;
     }
-    std::optional<std::filesystem::path> OpenFile(const platform::FileRequest&) override {
-        return std::nullopt;
+    std::optional<std::filesystem::path> OpenFile(const platform::FileRequest& request) override {
+        return NextFile(request);
     }
-    std::optional<std::filesystem::path> SaveFile(const platform::FileRequest&) override {
-        return std::nullopt;
+    std::optional<std::filesystem::path> SaveFile(const platform::FileRequest& request) override {
+        return NextFile(request);
     }
     std::optional<std::uint32_t> PickColour(std::uint32_t initial) override {
         std::lock_guard guard(lock_);
@@ -64,6 +82,16 @@ class RecordingPrompt : public platform::Prompt {
     }
 
   private:
+    std::optional<std::filesystem::path> NextFile(const platform::FileRequest& request) {
+        std::lock_guard guard(lock_);
+        fileRequests_.push_back(request);
+        if (files_.empty()) {
+            return std::nullopt;
+        }
+        auto file = files_.front();
+        files_.erase(files_.begin());
+        return file;
+    }
     // Tried from another thread: the key store lock is recursive, so the asking thread itself
     // would always get it.
     static bool StoreLockHeld() {
@@ -95,6 +123,9 @@ class RecordingPrompt : public platform::Prompt {
     int askedUnderLock_ = 0;
     std::vector<std::uint32_t> coloursAsked_;
     std::optional<std::uint32_t> colourAnswer_;
+    std::vector<platform::PromptAnswer> answers_;
+    std::vector<std::optional<std::filesystem::path>> files_;
+    std::vector<platform::FileRequest> fileRequests_;
 };
 
 }  // namespace rx::testing

@@ -238,8 +238,13 @@ void CVantorDlg::OnKeyboardConnected() {
     if (lighting_->Modes().OffersUserColourMode()) {
         lighting_->MarkBaseFlagsFromReferenceColours();
     }
-    std::lock_guard lock(platform::KeyStoreLock());
-    RefreshKeyPrompts();
+    {
+        std::lock_guard lock(platform::KeyStoreLock());
+        RefreshKeyPrompts();
+    }
+    for (const auto& part : parts_) {
+        part->OnKeyboardConnected();
+    }
 }
 
 void CVantorDlg::OnKeyboardGone() {

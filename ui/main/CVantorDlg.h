@@ -34,10 +34,13 @@
 #include "ui/main/MainWindowPart.h"
 #include "ui/main/MainWindowPictures.h"
 #include "ui/main/MainWindowServices.h"
+#include "ui/main/ProfileHost.h"
 #include "ui/main/WebAddresses.h"
 #include "ui/main/WindowTimers.h"
 
 namespace rx::ui {
+
+class KeyDialogPart;
 
 class CVantorDlg : public controls::CBaseDialog {
     Q_OBJECT
@@ -100,6 +103,8 @@ class CVantorDlg : public controls::CBaseDialog {
     int StartDevicePresence();
     void PlaceControls();
     void RegisterCommands();
+    // What the profile commands and their dialogs may reach of the window (CVantorDlgProfiles.cpp).
+    ProfileHost MakeProfileHost();
 
     // 1 when handled, 0 when ignored (unknown number or wrong tag).
     std::int64_t OnWindowMessage(const platform::WindowMessage& message);
@@ -151,7 +156,8 @@ class CVantorDlg : public controls::CBaseDialog {
     std::unique_ptr<KeyGrid> grid_;
     std::unique_ptr<KeyPrompts> prompts_;
     std::unique_ptr<LightingPanel> panel_;
-    LightingPart* lightingPart_ = nullptr;  // one of parts_
+    LightingPart* lightingPart_ = nullptr;    // one of parts_
+    KeyDialogPart* keyDialogPart_ = nullptr;  // one of parts_
     std::array<controls::CPngButton*, 2> arrows_{};
     WebAddresses addresses_;
 

@@ -19,6 +19,7 @@
 #include "ui/main/ApplyPart.h"
 #include "ui/main/CVantorDlg.h"
 #include "ui/main/MainWindowMessages.h"
+#include "ui/main/ProfilesPart.h"
 
 namespace rx::ui {
 
@@ -182,6 +183,8 @@ void CVantorDlg::RegisterCommands() {
     parts_.push_back(std::make_unique<KeyDialogPart>(
         *this, KeyDialogPart::Services{services_.keyStore, services_.keyboardState,
                                        services_.settings, services_.prompt, services_.paths}));
+    keyDialogPart_ = static_cast<KeyDialogPart*>(parts_.back().get());
+    parts_.push_back(std::make_unique<ProfilesPart>(MakeProfileHost()));
     for (const auto& part : parts_) {
         part->RegisterCommands(commands_);
     }

@@ -16,6 +16,8 @@ class MainWindowPart {
     virtual void OnLanguage(int languageIndex) = 0;
     // The closing sequence's first step: close whatever the part has open.
     virtual void Cancel() = 0;
+    // A keyboard arrived and the key store was read from it.
+    virtual void OnKeyboardConnected() {}
 };
 
 }  // namespace rx::ui

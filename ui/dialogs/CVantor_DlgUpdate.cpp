@@ -1,0 +1,212 @@
+#include "ui/dialogs/CVantor_DlgUpdate.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <system_error>
+
+#include "controls/ControlId.h"
+#include "device/Commands.h"
+#include "model/FirmwareSafetyCopy.h"
+#include "model/ProfileFile.h"
+#include "platform/BackgroundProgram.h"
+#include "platform/StoreLocks.h"
+#include "skin/TextFormat.h"
+#include "skin/qt/Placement.h"
+#include "ui/dialogs/DialogButtons.h"
+#include "ui/dialogs/FixedText.h"
+#include "ui/main/ProfilesPart.h"
+
+namespace rx::ui {
+
+namespace {
+
+constexpr int kUpdateTemplateId = 149;
+constexpr int kHiddenListId = 1178;
+
+constexpr std::u16string_view kChooseFixed = u"请选择正确的更新文件! ";
+constexpr std::u16string_view kBootFixed = u"无法进入Boot模式! ";
+constexpr std::u16string_view kCannotRunFixed = u"无法执行更新文件! ";
+constexpr std::u16string_view kBackupDoneFixed = u"备份成功!";
+constexpr std::u16string_view kSafetyFailedFixed =
+    u"The keyboard's settings could not be copied to %s before the update. Update anyway?";
+
+constexpr std::u16string_view kSafetyNoteFixed =
+    u"Before the update, the keyboard's keys, macros and lighting are copied to a dated folder "
+    u"in %s.";
+
+constexpr DialogButton kButtons[] = {{kUpdateChooseId, u"CONTROL_OPENButton"},
+                                     {kUpdateStartId, u"CONTROL_UPButton"},
+                                     {kUpdateCancelId, u"CONTROL_CUPButton"},
+                                     {kUpdateBackupId, u"CONTROL_BACKUPButton"}};
+
+}  // namespace
+
+CVantor_DlgUpdate::CVantor_DlgUpdate(ProfileHost& host, std::filesystem::path& updatePath)
+    : CBaseDialog(kUpdateTemplateId, &host.window, host.services.paths.updateSkinFile,
+                  host.services.paths.skinFolder),
+      host_(host),
+      updatePath_(updatePath) {
+    setWindowModality(Qt::ApplicationModal);
+}
+
+CVantor_DlgUpdate::~CVantor_DlgUpdate() = default;
+
+controls::CPngButton& CVantor_DlgUpdate::Button(int id) {
+    return *buttons_.at(id);
+}
+
+void CVantor_DlgUpdate::Open() {
+    InitDialog();
+    if (!imagesLoaded_) {
+        return;
+    }
+    ShowSafetyNote();
+    show();
+    raise();
+}
+
+int CVantor_DlgUpdate::OnInitDialog() {
+    if (CBaseDialog::OnInitDialog() != 1) {
+        return 0;
+    }
+    normal_ = LoadStateSurface(u"update_normal.jpg");
+    over_ = LoadStateSurface(u"update_over.jpg");
+    if (!normal_.HasPicture() || !over_.HasPicture()) {
+        ExitSilently();
+        return 0;
+    }
+    imagesLoaded_ = true;
+
+    pathStatic_ = new controls::ColorStatic(this);
+    controls::SetControlId(*pathStatic_, kUpdatePathId);
+    skin::PlaceControl(*pathStatic_, Layout(), kDialogButtonSection, u"CONTROL_UPStatic");
+    auto* unused = new QComboBox(this);
+    controls::SetControlId(*unused, kHiddenListId);
+    skin::PlaceControl(*unused, Layout(), kDialogButtonSection, u"CONTROL_UPCombox");
+    unused->hide();
+    // Where the safety copy goes, in the hidden list's place, across the dialog.
+    safetyNote_ = new controls::ColorStatic(this);
+    safetyNote_->setWordWrap(true);
+    safetyNote_->setGeometry(unused->x(), unused->y(), width() - 2 * unused->x(),
+                             2 * unused->height());
+    ShowSafetyNote();
+
+    const skin::SurfaceTuple faces{&normal_, &over_, &over_, &normal_, &normal_};
+    buttons_ = PlaceDialogButtons(*this, kButtons, faces, [this](int id) { OnCommand(id); });
+    return 1;
+}
+
+void CVantor_DlgUpdate::ShowSafetyNote() {
+    const auto root = model::SafetyCopyRoot(host_.services.paths.perUserFolder);
+    safetyNote_->setText(QString::fromStdU16String(
+        skin::FormatText(TextOr(u"UPDATE_SAFETY_NOTE", kSafetyNoteFixed), {root.u16string()})));
+}
+
+void CVantor_DlgUpdate::OnCommand(int id) {
+    switch (id) {
+        case kUpdateChooseId:
+            OnChoose();
+            break;
+        case kUpdateStartId:
+            OnUpdate();
+            break;
+        case kUpdateCancelId:
+            updatePath_.clear();
+            done(QDialog::Rejected);
+            break;
+        case kUpdateBackupId:
+            OnBackup();
+            break;
+        default:
+            break;
+    }
+}
+
+void CVantor_DlgUpdate::reject() {
+    done(QDialog::Rejected);
+}
+
+void CVantor_DlgUpdate::Tell(std::u16string_view key, std::u16string_view fixed) {
+    host_.services.prompt.Message(TextOr(key, fixed), u"", platform::PromptButtons::Ok,
+                                  platform::PromptIcon::None, false);
+}
+
+void CVantor_DlgUpdate::OnChoose() {
+    platform::FileRequest request;
+    request.folder = host_.services.paths.programFolder;
+#ifdef _WIN32
+    request.name = u"*.exe";
+    request.filters = {u"MyType Files (*.exe)"};
+    request.defaultExtension = u"exe";
+#else
+    // Update programs here are executables of any name.
+    request.filters = {u"(*)"};
+#endif
+    const auto chosen = host_.services.prompt.OpenFile(request);
+    updatePath_ = chosen.value_or(std::filesystem::path());
+    pathStatic_->setText(QString::fromStdU16String(updatePath_.u16string()));
+    repaint();
+}
+
+void CVantor_DlgUpdate::OnUpdate() {
+    std::error_code error;
+    if (updatePath_.empty() || !std::filesystem::is_regular_file(updatePath_, error)) {
+        Tell(u"UPDATE_CHOOSE_FILE", kChooseFixed);
+        return;
+    }
+    if (!TakeSafetyCopy()) {
+        return;
+    }
+    const auto root = model::SafetyCopyRoot(host_.services.paths.perUserFolder);
+    if (device::SendUpdateTrigger(host_.exchange()) != 1) {
+        // The keyboard stays as it is: nothing to offer back.
+        model::ClearPendingSafetyCopy(root);
+        Tell(u"UPDATE_NO_BOOT", kBootFixed);
+        return;
+    }
+    const std::filesystem::path program = updatePath_;
+    updatePath_.clear();
+    if (platform::StartBackgroundProgram(program) == 1) {
+        done(QDialog::Accepted);
+        return;
+    }
+    Tell(u"UPDATE_CANNOT_RUN", kCannotRunFixed);
+}
+
+bool CVantor_DlgUpdate::TakeSafetyCopy() {
+    const auto& paths = host_.services.paths;
+    model::LightingModel& lighting = host_.lighting();
+    const int profile = lighting.Profile();
+    lighting.LoadLighting(profile, model::LightingModel::UserSets::kSkip);
+    model::LightingRecords records{};
+    for (int p = 0; p < device::kProfileCount; ++p) {
+        records[static_cast<std::size_t>(p)] = lighting.Record(p);
+    }
+    const std::string stamp =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
+    const auto root = model::SafetyCopyRoot(paths.perUserFolder);
+    if (model::WriteSafetyCopy(root, stamp, records, host_.services.keyboardState,
+                               host_.exchange()) == 1) {
+        return true;
+    }
+    const std::u16string question =
+        skin::FormatText(TextOr(u"UPDATE_SAFETY_FAILED", kSafetyFailedFixed), {root.u16string()});
+    return host_.services.prompt.Message(question, u"", platform::PromptButtons::YesNo,
+                                         platform::PromptIcon::Warning, true,
+                                         platform::PromptAnswer::No) == platform::PromptAnswer::Yes;
+}
+
+void CVantor_DlgUpdate::OnBackup() {
+    switch (BackUpToChosenFile(host_.services)) {
+        case 1:
+            Tell(u"UPDATE_BACKUP_DONE", kBackupDoneFixed);
+            break;
+        case 0:
+            Tell(u"UPDATE_BACKUP_FAILED", kBackupFailedText);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace rx::ui

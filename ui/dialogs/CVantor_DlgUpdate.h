@@ -1,0 +1,64 @@
+// The firmware update dialog: choose the update program, back the key store up to a profile file,
+// and update: a safety copy of the keyboard's contents, the boot command that puts the keyboard
+// into its boot loader, then the chosen program started on its own. The chosen path outlives the
+// dialog until an update attempt or Cancel clears it.
+#pragma once
+
+#include <filesystem>
+#include <map>
+
+#include "controls/CBaseDialog.h"
+#include "controls/CPngButton.h"
+#include "controls/ColorStatic.h"
+#include "skin/qt/StateSurface.h"
+#include "ui/main/ProfileHost.h"
+
+namespace rx::ui {
+
+inline constexpr int kUpdateChooseId = 1181;
+inline constexpr int kUpdatePathId = 1179;
+inline constexpr int kUpdateStartId = 1147;
+inline constexpr int kUpdateCancelId = 1180;
+inline constexpr int kUpdateBackupId = 1182;
+
+class CVantor_DlgUpdate : public controls::CBaseDialog {
+    Q_OBJECT
+  public:
+    // `updatePath` is the chosen program, kept by the caller between openings.
+    CVantor_DlgUpdate(ProfileHost& host, std::filesystem::path& updatePath);
+    ~CVantor_DlgUpdate() override;
+
+    // Shows the dialog modally without blocking the caller.
+    void Open();
+    controls::CPngButton& Button(int id);
+    controls::ColorStatic& PathStatic() { return *pathStatic_; }
+    // Names the folder the safety copy goes to.
+    controls::ColorStatic& SafetyNote() { return *safetyNote_; }
+    void OnCommand(int id);
+    // Closing by the frame or Esc keeps the chosen path.
+    void reject() override;
+
+  protected:
+    int OnInitDialog() override;
+
+  private:
+    void OnChoose();
+    void OnUpdate();
+    void OnBackup();
+    // The safety copy before the boot command; false when the user would rather not go on
+    // without it.
+    bool TakeSafetyCopy();
+    void ShowSafetyNote();
+    void Tell(std::u16string_view key, std::u16string_view fixed);
+
+    ProfileHost& host_;
+    std::filesystem::path& updatePath_;
+    controls::ColorStatic* pathStatic_ = nullptr;
+    controls::ColorStatic* safetyNote_ = nullptr;
+    std::map<int, controls::CPngButton*> buttons_;
+    skin::StateSurface normal_;
+    skin::StateSurface over_;
+    bool imagesLoaded_ = false;
+};
+
+}  // namespace rx::ui

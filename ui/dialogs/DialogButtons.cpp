@@ -1,0 +1,24 @@
+#include "ui/dialogs/DialogButtons.h"
+
+#include "controls/ControlId.h"
+#include "skin/qt/Placement.h"
+
+namespace rx::ui {
+
+std::map<int, controls::CPngButton*> PlaceDialogButtons(
+    controls::CBaseDialog& dialog, std::span<const DialogButton> buttons,
+    const skin::SurfaceTuple& faces, const std::function<void(int id)>& onClick) {
+    std::map<int, controls::CPngButton*> placed;
+    for (const DialogButton& entry : buttons) {
+        auto* button = new controls::CPngButton(&dialog);
+        controls::SetControlId(*button, entry.id);
+        skin::PlaceImageButton(*button, dialog.Layout(), kDialogButtonSection, entry.skinKey,
+                               faces);
+        QObject::connect(button, &QAbstractButton::clicked, &dialog,
+                         [onClick, id = entry.id] { onClick(id); });
+        placed[entry.id] = button;
+    }
+    return placed;
+}
+
+}  // namespace rx::ui

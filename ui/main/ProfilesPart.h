@@ -1,0 +1,86 @@
+// The main window's whole-profile commands: the three profile buttons, Default, the four
+// report-rate buttons, the button menu with restore from and back up to a profile file, the
+// profile menu's commands and the profile switch with its questions.
+#pragma once
+
+#include <QMenu>
+#include <filesystem>
+#include <memory>
+
+#include "ui/main/MainWindowPart.h"
+#include "ui/main/ProfileHost.h"
+
+namespace rx::ui {
+class CVantor_DlgProfile;
+class CVantor_DlgUpdate;
+}  // namespace rx::ui
+
+namespace rx::ui {
+
+inline constexpr int kRestoreCommand = 32776;
+inline constexpr int kBackupCommand = 32777;
+inline constexpr int kFirmwareUpdateCommand = 32780;
+inline constexpr int kProfileMenuFirstCommand = 9000;  // "DEFAULT_PROFILE_NAME"
+inline constexpr int kProfileMenuLastCommand = 9200;
+inline constexpr int kReportRateIds[] = {1147, 1168, 1169, 1170};
+
+// The filter, extension and suggested name of every profile file dialog.
+platform::FileRequest ProfileFileRequest();
+
+inline constexpr int kBackupCancelled = -1;
+// Asks for a profile file to save and writes the key store to it: 1 written, 0 not written,
+// kBackupCancelled when no file was chosen.
+int BackUpToChosenFile(MainWindowServices& services);
+
+class ProfilesPart : public MainWindowPart {
+  public:
+    explicit ProfilesPart(ProfileHost host);
+    ~ProfilesPart() override;
+
+    void RegisterCommands(CommandTable& table) override;
+    void OnLanguage(int languageIndex) override;
+    void Cancel() override;
+    // Marks the report rate and the profile menu for the keyboard, then offers back the copy
+    // taken before a firmware update, once.
+    void OnKeyboardConnected() override;
+
+    // Makes `profile` the keyboard's active profile after the questions about pending changes:
+    // 3 or more is taken as 0, a negative profile selects none. False when refused or when the
+    // keyboard did not take it.
+    bool SwitchProfile(int profile);
+    // Fills the profile menu and checks the active profile's item.
+    void BuildProfileMenu();
+    QMenu& ButtonMenu() { return buttonMenu_; }
+    QMenu& ProfileMenu() { return profileMenu_; }
+    // The profile manager; null until it was first opened.
+    CVantor_DlgProfile* Manager() { return manager_.get(); }
+    // The firmware update dialog; null until it was first opened.
+    CVantor_DlgUpdate* Update() { return update_.get(); }
+
+  private:
+    void OnProfileButton(int profile);
+    void OnDefault();
+    void OnReportRate(int rate);
+    void ShowReportRate(int rate);
+    void ShowButtonMenu();
+    void RestoreFromFile();
+    void BackUpToFile();
+    void Tell(std::u16string_view key, std::u16string_view fixed = {});
+    void RelabelButtonMenu();
+    void OpenManager();
+    void OpenUpdate();
+    // Checks, loads, saves as the working copy and sends a profile file to every profile; the
+    // user is told what failed. True when the keyboard took it.
+    bool Restore(const std::filesystem::path& file);
+
+    ProfileHost host_;
+    QMenu buttonMenu_;
+    QMenu profileMenu_;
+    std::unique_ptr<CVantor_DlgProfile> manager_;
+    std::unique_ptr<CVantor_DlgUpdate> update_;
+    // The chosen update program, kept between openings of the update dialog.
+    std::filesystem::path updatePath_;
+    bool asking_ = false;
+};
+
+}  // namespace rx::ui
