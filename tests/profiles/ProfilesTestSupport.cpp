@@ -47,16 +47,6 @@ int CommandsSent(std::uint8_t command) {
     return count;
 }
 
-model::KeyEntry EntryOf(int page, int slot) {
-    std::lock_guard lock(platform::KeyStoreLock());
-    return model::ProcessKeyStore().Entry(page, slot);
-}
-
-void SetEntry(int page, int slot, model::KeyEntry entry) {
-    std::lock_guard lock(platform::KeyStoreLock());
-    model::ProcessKeyStore().SetEntry(page, slot, entry);
-}
-
 bool ShownText(const testing::RecordingPrompt& prompt, std::u16string_view text) {
     for (const auto& shown : prompt.Texts()) {
         if (shown == text) {

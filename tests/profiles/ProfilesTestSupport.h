@@ -9,6 +9,7 @@
 
 #include "model/KeyEntry.h"
 #include "tests/support/RecordingPrompt.h"
+#include "tests/ui/MainWindowSession.h"
 
 namespace rx::profilestest {
 
@@ -24,8 +25,8 @@ std::uint8_t LightingByte(int profile, std::size_t offset);
 // How many reports with command number `command` reached the keyboard since the log was cleared.
 int CommandsSent(std::uint8_t command);
 
-model::KeyEntry EntryOf(int page, int slot);
-void SetEntry(int page, int slot, model::KeyEntry entry);
+using uitest::EntryOf;
+using uitest::SetEntry;
 
 // Whether a box with the text of language key `key` was shown.
 bool Shown(const testing::RecordingPrompt& prompt, const char16_t* key);

@@ -5,11 +5,14 @@
 #include <QThread>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 
 #include "controls/ControlId.h"
 #include "korvel/korvel_sim.h"
+#include "model/KeyStore.h"
 #include "platform/AppPaths.h"
 #include "platform/SettingsStore.h"
+#include "platform/StoreLocks.h"
 #include "platform/qt/WindowMessage.h"
 #include "skin/LanguageTables.h"
 
@@ -57,6 +60,16 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
 
 void Pump(int ms) {
     WaitFor([] { return false; }, ms);
+}
+
+model::KeyEntry EntryOf(int page, int slot) {
+    std::lock_guard lock(platform::KeyStoreLock());
+    return model::ProcessKeyStore().Entry(page, slot);
+}
+
+void SetEntry(int page, int slot, model::KeyEntry entry) {
+    std::lock_guard lock(platform::KeyStoreLock());
+    model::ProcessKeyStore().SetEntry(page, slot, entry);
 }
 
 QString Text(const char16_t* key) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "controls/CPngButton.h"
+#include "model/KeyEntry.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/Prompt.h"
 #include "shell/CTrayIcon.h"
@@ -98,6 +99,10 @@ class MainWindowSession {
     std::unique_ptr<QObject> showCounter_;
     std::unique_ptr<ui::CVantorDlg> window_;
 };
+
+// The process key store's entry `slot` of page `page`, read and written under the key store lock.
+model::KeyEntry EntryOf(int page, int slot);
+void SetEntry(int page, int slot, model::KeyEntry entry);
 
 // The text of a key in section TEXT, language 0.
 QString Text(const char16_t* key);

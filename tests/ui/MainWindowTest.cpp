@@ -21,8 +21,10 @@
 #include "ui/main/MainWindowMessages.h"
 
 using namespace rx;
+using uitest::EntryOf;
 using uitest::MainWindowSession;
 using uitest::Pump;
+using uitest::SetEntry;
 using uitest::Text;
 using uitest::WaitFor;
 
@@ -33,16 +35,6 @@ constexpr std::uint16_t kKeyB = 48;
 constexpr int kButtonA = 1058;  // button position 0
 constexpr int kButtonG4 = 1003;
 constexpr int kSettleMs = 300;
-
-model::KeyEntry EntryOf(int page, int slot) {
-    std::lock_guard lock(platform::KeyStoreLock());
-    return model::ProcessKeyStore().Entry(page, slot);
-}
-
-void SetEntry(int page, int slot, model::KeyEntry entry) {
-    std::lock_guard lock(platform::KeyStoreLock());
-    model::ProcessKeyStore().SetEntry(page, slot, entry);
-}
 
 QString KeyName(std::uint16_t key) {
     return QString::fromStdU16String(model::KeyName(key, 0));
