@@ -239,8 +239,16 @@ TEST(MainWindowKeys, ProfileChangedOnTheKeyboardShowsThatProfile) {
     korvel_sim_write_area(KORVEL_SIM_AREA_SETTINGS, 10, &profile, 1);
     session.Button(ui::kSwitchId).click();
     SetEntry(2, kKeyA, {model::KeyActionType::Disabled, 0, 0, 0, 0});
+    session.Window().SetApplyEnabled(true);  // an edit waits for Apply, and Yes applies it
+    session.Prompts().QueueAnswers({platform::PromptAnswer::Yes});
     korvel_sim_emit_event(0x0403);
     ASSERT_TRUE(WaitFor([&] { return session.Window().CurrentProfile() == 2; }));
+    // The switch to the keyboard's profile asks about the pending edit first; applied, it stays.
+    ASSERT_TRUE(WaitFor([&] {
+        const auto texts = session.Prompts().Texts();
+        return !texts.empty() &&
+               QString::fromStdU16String(texts.back()) == Text(u"PROFILE_SELECT_PROMPT");
+    }));
     EXPECT_TRUE(session.Button(ui::kFirstProfileButtonId + 2).IsSelected());
     EXPECT_FALSE(session.Button(ui::kFirstProfileButtonId).IsSelected());
     EXPECT_FALSE(session.Window().ColourPickMode());

@@ -19,6 +19,7 @@
 #include "skin/LanguageTables.h"
 #include "skin/qt/Placement.h"
 #include "ui/main/MainWindowMessages.h"
+#include "ui/main/ProfilesPart.h"
 
 namespace rx::ui {
 
@@ -267,12 +268,8 @@ void CVantorDlg::OnProfileChangedOnKeyboard() {
     presence_->RefreshProfileButtons();
     lightingPart_->Reload(model::LightingModel::UserSets::kLoad);
     lightingPart_->SwitchOffAfterProfileChange();
-    // The profile manager's switch, which shows the new profile's assignments, is not built yet;
-    // the prompts follow the profile here.
-    {
-        std::lock_guard lock(platform::KeyStoreLock());
-        RefreshKeyPrompts();
-    }
+    // The profile switch asks about pending edits and shows the new profile's assignments.
+    profilesPart_->SwitchProfile(services_.keyboardState.CachedProfile());
     SetColourPickMode(false);
 }
 

@@ -41,6 +41,7 @@
 namespace rx::ui {
 
 class KeyDialogPart;
+class ProfilesPart;
 
 class CVantorDlg : public controls::CBaseDialog {
     Q_OBJECT
@@ -158,6 +159,7 @@ class CVantorDlg : public controls::CBaseDialog {
     std::unique_ptr<LightingPanel> panel_;
     LightingPart* lightingPart_ = nullptr;    // one of parts_
     KeyDialogPart* keyDialogPart_ = nullptr;  // one of parts_
+    ProfilesPart* profilesPart_ = nullptr;    // one of parts_
     std::array<controls::CPngButton*, 2> arrows_{};
     WebAddresses addresses_;
 

@@ -185,6 +185,7 @@ void CVantorDlg::RegisterCommands() {
                                        services_.settings, services_.prompt, services_.paths}));
     keyDialogPart_ = static_cast<KeyDialogPart*>(parts_.back().get());
     parts_.push_back(std::make_unique<ProfilesPart>(MakeProfileHost()));
+    profilesPart_ = static_cast<ProfilesPart*>(parts_.back().get());
     for (const auto& part : parts_) {
         part->RegisterCommands(commands_);
     }
