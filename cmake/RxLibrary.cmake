@@ -27,3 +27,15 @@ function(rx_glob_library name)
     set_target_properties(${name} PROPERTIES AUTOMOC OFF)
   endif()
 endfunction()
+
+# rx_needs_program_folder(target ...): targets that start the main window load the program
+# folder's device-service library, skin and language file, so these are built first.
+function(rx_needs_program_folder)
+  foreach(target ${ARGN})
+    foreach(t korvel skin rx_resources)
+      if(TARGET ${t})
+        add_dependencies(${target} ${t})
+      endif()
+    endforeach()
+  endforeach()
+endfunction()

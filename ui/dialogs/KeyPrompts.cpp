@@ -120,19 +120,23 @@ const std::u16string& KeyPrompts::KeyTitle(int position) {
     return texts_.KeyName(model::KeyButtons()[position].keyId);
 }
 
-void KeyPrompts::RefreshGButton(int g) {
+void KeyPrompts::BuildGPrompts(int page) {
+    const int bank = context_.gBank();
+    for (int g = 0; g < model::kGButtonCount; ++g) {
+        BuildKeyPrompt(grid_.G(g), GTitle(g), store_.Entry(page, KeyGrid::GSlot(g, bank)), store_,
+                       texts_);
+    }
+}
+
+void KeyPrompts::RefreshGButtons() {
     texts_.FollowLanguageFile();
-    BuildKeyPrompt(grid_.G(g), GTitle(g),
-                   store_.Entry(context_.profile(), KeyGrid::GSlot(g, context_.gBank())), store_,
-                   texts_);
+    BuildGPrompts(context_.profile());
 }
 
 void KeyPrompts::RefreshKeyPrompts() {
     texts_.FollowLanguageFile();
     const int page = context_.profile();
-    for (int g = 0; g < model::kGButtonCount; ++g) {
-        RefreshGButton(g);
-    }
+    BuildGPrompts(page);
     for (int position = 0; position < model::kKeyButtonCount; ++position) {
         BuildKeyPrompt(grid_.Key(position), KeyTitle(position),
                        store_.Entry(page, KeyGrid::KeySlot(position)), store_, texts_);

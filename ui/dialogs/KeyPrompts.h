@@ -64,8 +64,8 @@ class KeyPrompts {
 
     // The language of the prompts built from now on.
     void SetLanguage(int languageIndex);
-    // Builds one G button's prompt for the current bank, from the current page.
-    void RefreshGButton(int g);
+    // The nine G buttons' prompts for the current bank, from the current page.
+    void RefreshGButtons();
 
     // The nine G buttons of the current bank, then the 104 key buttons, from the current page.
     // The caller holds the key store lock where the store may change meanwhile.
@@ -80,6 +80,7 @@ class KeyPrompts {
 
   private:
     static std::u16string GTitle(int g);
+    void BuildGPrompts(int page);
     const std::u16string& KeyTitle(int position);
 
     KeyGrid& grid_;

@@ -452,9 +452,7 @@ void CVantorDlg::RefreshGButtons() {
     // The G buttons' prompts follow the bank together with their marks, so that no tooltip names
     // the other bank's action.
     std::lock_guard lock(platform::KeyStoreLock());
-    for (int g = 0; g < model::kGButtonCount; ++g) {
-        prompts_->RefreshGButton(g);
-    }
+    prompts_->RefreshGButtons();
 }
 
 void CVantorDlg::RefreshKeyLook() {
