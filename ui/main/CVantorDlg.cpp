@@ -19,7 +19,6 @@
 #include "skin/LanguageTables.h"
 #include "skin/qt/Placement.h"
 #include "ui/main/MainWindowMessages.h"
-#include "ui/main/ProfilesPart.h"
 
 namespace rx::ui {
 
@@ -269,7 +268,7 @@ void CVantorDlg::OnProfileChangedOnKeyboard() {
     lightingPart_->Reload(model::LightingModel::UserSets::kLoad);
     lightingPart_->SwitchOffAfterProfileChange();
     // The profile switch asks about pending edits and shows the new profile's assignments.
-    profilesPart_->SwitchProfile(services_.keyboardState.CachedProfile());
+    SwitchProfile(services_.keyboardState.CachedProfile());
     SetColourPickMode(false);
 }
 

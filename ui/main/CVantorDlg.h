@@ -63,6 +63,8 @@ class CVantorDlg : public controls::CBaseDialog {
     void RefreshGButtons();
     void RefreshKeyPrompts();
     void RefreshKeyPromptsAndDisplay();
+    // The profile manager's switch to `profile`, with its questions; false when refused or failed.
+    bool SwitchProfile(int profile);
     KeyPrompts& Prompts() { return *prompts_; }
     // What a key, G or macro button click opens outside colour-pick and lighting edit modes.
     void SetKeyDialogOpener(std::function<void(int controlId)> open) {

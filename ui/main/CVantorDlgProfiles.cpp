@@ -6,8 +6,13 @@
 #include "ui/dialogs/KeyDialogPart.h"
 #include "ui/main/CVantorDlg.h"
 #include "ui/main/LightingPart.h"
+#include "ui/main/ProfilesPart.h"
 
 namespace rx::ui {
+
+bool CVantorDlg::SwitchProfile(int profile) {
+    return profilesPart_->SwitchProfile(profile);
+}
 
 ProfileHost CVantorDlg::MakeProfileHost() {
     return ProfileHost{

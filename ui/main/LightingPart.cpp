@@ -5,7 +5,6 @@
 #include "controls/ControlId.h"
 #include "model/LedLayout.h"
 #include "model/LightingModes.h"
-#include "model/WorkingCopy.h"
 #include "platform/StoreLocks.h"
 #include "skin/LanguageTables.h"
 #include "ui/main/CVantorDlg.h"
@@ -102,7 +101,7 @@ void LightingPart::OnSwitchClick() {
     }
     if (lighting_->State().lightingEditMode) {
         SwitchOff();
-    } else if (SwitchToCurrentProfile()) {
+    } else if (window_.SwitchProfile(services_.keyboardState.CurrentProfile(*exchange_))) {
         SwitchOn();
     }
 }
@@ -130,30 +129,6 @@ void LightingPart::SwitchOff() {
     window_.ResetKeyFrames();
     std::lock_guard lock(platform::KeyStoreLock());
     window_.RefreshKeyPromptsAndDisplay();
-}
-
-bool LightingPart::SwitchToCurrentProfile() {
-    // Pending edits are applied or dropped first, as any profile switch does.
-    bool discardEdits = false;
-    if (window_.ChangesPending()) {
-        const platform::PromptAnswer answer = services_.prompt.Message(
-            skin::LoadText(u"PROFILE_SELECT_PROMPT", skin::GetLanguageIndex()), u"",
-            platform::PromptButtons::YesNo, platform::PromptIcon::Question, false,
-            platform::PromptAnswer::No);
-        if (answer == platform::PromptAnswer::Yes) {
-            window_.OnCommand(kApplyId);
-        } else {
-            window_.SetApplyEnabled(false);
-            discardEdits = true;
-        }
-    }
-    const int profile = services_.keyboardState.CurrentProfile(*exchange_);
-    const int switched =
-        model::SwitchProfile(profile, discardEdits, services_.keyStore, services_.keyboardState,
-                             *exchange_, services_.paths.perUserFolder);
-    std::lock_guard lock(platform::KeyStoreLock());
-    window_.RefreshKeyPromptsAndDisplay();
-    return switched == 1;
 }
 
 void LightingPart::ShowModeLook(int mode) {

@@ -46,8 +46,6 @@ class LightingPart final : public MainWindowPart {
     void OnSwitchClick();
     void SwitchOn();
     void SwitchOff();
-    // The profile switch that turning the lighting on starts with; false when it failed.
-    bool SwitchToCurrentProfile();
     void ShowModeLook(int mode);
 
     CVantorDlg& window_;
