@@ -88,14 +88,16 @@ void SimControlServer::Serve() {
 }
 
 void SimControlServer::Answer(int connection) {
+    // The request is read before any refusal: closing a connection with unread data resets it,
+    // and the peer would lose the answer.
+    std::string line;
+    const int read = rx::platform::ReadLocalLine(connection, wake_, kRequestTimeoutMs,
+                                                 kSimControlMaxRequest, line);
     if (!rx::platform::PeerIsThisUser(connection)) {
         rx::platform::WriteLocal(connection, Refusal("this keyboard takes requests only from its "
                                                      "own user"));
         return;
     }
-    std::string line;
-    const int read = rx::platform::ReadLocalLine(connection, wake_, kRequestTimeoutMs,
-                                                 kSimControlMaxRequest, line);
     if (read < 0) {
         rx::platform::WriteLocal(connection, Refusal("request too long"));
         return;
