@@ -260,7 +260,8 @@ int RunOnKeyboard(Keyboard& keyboard, const std::vector<std::string>& args) {
 int RunKeyboardCommand(const std::filesystem::path& folder, const std::vector<std::string>& args) {
     const std::string& command = args[0];
     const bool needsFile = command == "backup" || command == "restore";
-    if ((needsFile || command == "matrix") && args.size() != 2) {
+    if (((needsFile || command == "matrix") && args.size() != 2) ||
+        (command == "profile" && args.size() > 2) || (command == "settings" && args.size() != 1)) {
         std::cerr << kUsage;
         return kExitUsage;
     }
