@@ -17,8 +17,8 @@
 #include "skin/qt/Placement.h"
 #include "ui/dialogs/DialogPlacement.h"
 #include "ui/dialogs/KeyMessageRules.h"
-#include "ui/dialogs/KeyPrompts.h"
-#include "ui/main/KeyGrid.h"
+#include "ui/dialogs/KeyPromptText.h"
+#include "ui/host/KeySlots.h"
 
 namespace rx::ui {
 
@@ -127,7 +127,8 @@ void Vantor_DlgComposite::CreateControls() {
     Button(kMaskId).setEnabled(false);
     Button(kTitleId).setEnabled(false);
     Button(kCompositeApplyId).hide();  // the template's Apply has no place in the skin
-    for (int id : {1130, 1133, 1134, 1135, 1199, 1200, 1201, 1202, 1203}) {
+    for (int id : {kCyclesLabelId, kRecordDelayLabelId, kKbLabelId, kMouLabelId, kHeadingLabelId,
+                   kMacroNameLabelId, kSingleHintId, kMediaHintId, kFunctionHintId}) {
         auto* label = new QLabel(this);
         controls::SetControlId(*label, id);
         label->setAttribute(Qt::WA_TranslucentBackground);
@@ -207,21 +208,21 @@ void Vantor_DlgComposite::PlaceControls() {
              {kRecordDelayId, u"FUNC_MACRO_RECORD_DELAY"},
              {kActionListId, u"FUNC_MACRO_LIST2"},
              {kCyclesId, u"FUNC_MACRO_CYCLES"},
-             {1130, u"FUNC_MACRO_CYCLES_PROMPT"},
-             {1201, u"TISHI_SINGLE_STATIC"},
-             {1200, u"MARCO_NAME_SETTING"},
-             {1199, u"KEY_SETTING"},
-             {1202, u"MEDIA_SETTING_TISHI"},
-             {1203, u"FUNCTION_KEY_SETTING_TISHI"},
-             {1133, u"FUNC_MACRO_RECORD_DELAY2"},
+             {kCyclesLabelId, u"FUNC_MACRO_CYCLES_PROMPT"},
+             {kSingleHintId, u"TISHI_SINGLE_STATIC"},
+             {kMacroNameLabelId, u"MARCO_NAME_SETTING"},
+             {kHeadingLabelId, u"KEY_SETTING"},
+             {kMediaHintId, u"MEDIA_SETTING_TISHI"},
+             {kFunctionHintId, u"FUNCTION_KEY_SETTING_TISHI"},
+             {kRecordDelayLabelId, u"FUNC_MACRO_RECORD_DELAY2"},
              {kKeyNameId, u"FUNC_KEY_INPUT"},
              {kMediaListId, u"FUNC_MEDIA_SELECT"},
              {kMacroListId, u"FUNC_MACRO_LIST"},
              {kFunctionListId, u"FUNC_FUNCTION_SELECT"},
              {kKbId, u"FUNC_KEY_RADIO_KB"},
-             {1134, u"FUNC_KEY_RADIO_KB_STATIC"},
+             {kKbLabelId, u"FUNC_KEY_RADIO_KB_STATIC"},
              {kMouId, u"FUNC_KEY_RADIO_MOU"},
-             {1135, u"FUNC_KEY_RADIO_MOU_STATIC"}}) {
+             {kMouLabelId, u"FUNC_KEY_RADIO_MOU_STATIC"}}) {
         if (QWidget* control = controls::FindControl(*this, id)) {
             skin::PlaceControl(*control, layout, kSection, key);
         }
@@ -241,17 +242,17 @@ void Vantor_DlgComposite::PlaceControls() {
     macroList_->setFont(font(12));
     actions_->setFont(font(8));
     for (auto& [id, label] : labels_) {
-        label->setFont(font(id >= 1199 ? 11 : 9));
+        label->setFont(font(id >= kHeadingLabelId ? 11 : 9));
     }
 }
 
 // ----- opening -----
 
 int Vantor_DlgComposite::OpenForControl(int controlId) {
-    const int g = KeyGrid::GOfControl(controlId);
+    const int g = GOfControl(controlId);
     int slot = -1;
     if (g >= 0) {
-        slot = KeyGrid::GSlot(g, context_.gBank());
+        slot = GSlot(g, context_.gBank());
     } else {
         const auto& keys = model::KeyButtons();
         const auto key = std::find_if(keys.begin(), keys.end(),
@@ -317,7 +318,7 @@ void Vantor_DlgComposite::PrepareOpening() {
         Button(id).SetImagesOnly(faces_[full ? kKeyFaces : kMacroOnlyFaces].Tuple(), false);
         Button(id).setEnabled(full && id != kTitleId);
     }
-    for (int id : {1201, 1202, 1203}) {
+    for (int id : {kSingleHintId, kMediaHintId, kFunctionHintId}) {
         labels_[id]->setVisible(full);
     }
     for (QCheckBox* box : {recordDelay_, kb_, mou_}) {
@@ -392,21 +393,22 @@ void Vantor_DlgComposite::ShowPage(bool initial) {
 
     for (QWidget* w : std::initializer_list<QWidget*>{
              &Button(kMacroAddId), &Button(kMacroDeleteId), actions_, cycles_, macroList_,
-             recordDelay_, meter_, labels_[1133], labels_[1200], labels_[1130]}) {
+             recordDelay_, meter_, labels_[kRecordDelayLabelId], labels_[kMacroNameLabelId],
+             labels_[kCyclesLabelId]}) {
         w->setVisible(macro);
     }
     for (int id = kRecordId; id <= kActionBottomId; ++id) {
         Button(id).setVisible(macro);
     }
     for (QWidget* w : std::initializer_list<QWidget*>{keyName_, kb_, mou_, mouseList_,
-                                                      labels_[1134], labels_[1135]}) {
+                                                      labels_[kKbLabelId], labels_[kMouLabelId]}) {
         w->setVisible(single);
     }
-    labels_[1201]->setVisible(single && !macroOnly_);
+    labels_[kSingleHintId]->setVisible(single && !macroOnly_);
     mediaList_->setVisible(media);
-    labels_[1202]->setVisible(media && !macroOnly_);
+    labels_[kMediaHintId]->setVisible(media && !macroOnly_);
     functionList_->setVisible(function);
-    labels_[1203]->setVisible(function && !macroOnly_);
+    labels_[kFunctionHintId]->setVisible(function && !macroOnly_);
     Button(kKeyPageId).SetSelected(single, true);
     Button(kMacroPageId).SetSelected(macro, true);
     Button(kMediaPageId).SetSelected(media, true);
@@ -679,13 +681,15 @@ void Vantor_DlgComposite::OnLanguage(int languageIndex) {
         Button(id).SetTextStyle(true, 9, kFace, colours, controls::CPngButton::kDefaultFormat);
     }
     const std::array<std::pair<int, const char16_t*>, 8> labelTexts = {
-        std::pair{1130, u"MACRO_CYCLES"}, {1133, u"RECORD_DELAY"},  {1134, u"IDS_MACRO_KB_KEY"},
-        {1135, u"IDS_MACRO_MOU_KEY"},     {1201, u"SINGLE_STATIC"}, {1200, u"MACRO_NAME_SETTING"},
-        {1202, u"MEDIA_EDIT_TISHI"},      {1203, u"FUNCTION_TISHI"}};
+        std::pair{kCyclesLabelId, u"MACRO_CYCLES"}, {kRecordDelayLabelId, u"RECORD_DELAY"},
+        {kKbLabelId, u"IDS_MACRO_KB_KEY"},          {kMouLabelId, u"IDS_MACRO_MOU_KEY"},
+        {kSingleHintId, u"SINGLE_STATIC"},          {kMacroNameLabelId, u"MACRO_NAME_SETTING"},
+        {kMediaHintId, u"MEDIA_EDIT_TISHI"},        {kFunctionHintId, u"FUNCTION_TISHI"}};
     for (const auto& [id, key] : labelTexts) {
         labels_[id]->setText(Text(key));
     }
-    labels_[1199]->setText(Text(macroOnly_ ? u"MACRO_EDIT_TISHI" : u"KEY_SETTING_TISHI"));
+    labels_[kHeadingLabelId]->setText(
+        Text(macroOnly_ ? u"MACRO_EDIT_TISHI" : u"KEY_SETTING_TISHI"));
     const std::array<std::pair<int, const char16_t*>, 3> pageTexts = {
         std::pair{kKeyPageId, u"SINGLE_KEY"},
         {kMediaPageId, u"MULTI_MEDIA"},

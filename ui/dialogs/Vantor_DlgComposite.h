@@ -43,6 +43,17 @@ inline constexpr int kOnScreenKeyboardId = 1132;
 inline constexpr int kKbId = 1185;
 inline constexpr int kMouId = 1186;
 inline constexpr int kMouseListId = 1187;
+// Labels: the captions of the macro and single-key controls, then (from the heading on, in the
+// larger type) the heading and the hints of the pages.
+inline constexpr int kCyclesLabelId = 1130;
+inline constexpr int kRecordDelayLabelId = 1133;
+inline constexpr int kKbLabelId = 1134;
+inline constexpr int kMouLabelId = 1135;
+inline constexpr int kHeadingLabelId = 1199;
+inline constexpr int kMacroNameLabelId = 1200;
+inline constexpr int kSingleHintId = 1201;
+inline constexpr int kMediaHintId = 1202;
+inline constexpr int kFunctionHintId = 1203;
 
 // The key ids the mouse list writes, in list order.
 inline constexpr std::array<std::uint16_t, 5> kMouseKeyIds = {369, 370, 371, 353, 354};
