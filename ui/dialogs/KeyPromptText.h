@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "controls/CPngButton.h"
+#include "model/KeyCatalogue.h"
 #include "model/KeyEntry.h"
 #include "model/KeyStore.h"
 
