@@ -45,10 +45,17 @@ constexpr std::array<const char*, 4> kOnScreenKeyboards = {"osk", "onboard", "fl
 
 }  // namespace
 
-Vantor_DlgComposite::Vantor_DlgComposite(QWidget* parent, std::filesystem::path layoutFile,
-                                         std::filesystem::path skinFolder, Context context)
-    : CBaseDialog(kCompositeTemplateId, parent, std::move(layoutFile), std::move(skinFolder)),
-      context_(std::move(context)),
+Vantor_DlgComposite::Vantor_DlgComposite(MainWindowHost& host, WindowState& state,
+                                         const MainWindowServices& services)
+    : CBaseDialog(kCompositeTemplateId, &host.Window(), services.paths.compositeSkinFile,
+                  services.paths.skinFolder),
+      host_(host),
+      state_(state),
+      services_(services),
+      keyNormal_(host.Window().LoadStateSurface(u"main_normal.jpg")),
+      keyOver_(host.Window().LoadStateSurface(u"main_over.jpg")),
+      keyDown_(host.Window().LoadStateSurface(u"main_down.jpg")),
+      keyDisable_(host.Window().LoadStateSurface(u"main_disable.jpg")),
       capture_(std::make_unique<platform::KeyCaptureFilter>()) {
     setModal(true);
 }
@@ -171,10 +178,16 @@ void Vantor_DlgComposite::CreateControls() {
     macroPage_ = std::make_unique<MacroPage>(
         MacroPage::Controls{*macroList_, *actions_, *cycles_, *recordDelay_, Button(kRecordId),
                             Button(kMacroAddId), Button(kMacroDeleteId), actionButtons},
-        MacroPage::Context{context_.store, context_.settings, context_.prompt, context_.profile,
-                           [this] { return language_; }, [this] { SetModified(true); },
-                           context_.enableApply, context_.resetKeyPrompt, this,
-                           context_.tickCount});
+        MacroPage::Context{services_.keyStore,
+                           services_.settings,
+                           services_.prompt,
+                           [this] { return state_.CurrentProfile(); },
+                           [this] { return language_; },
+                           [this] { SetModified(true); },
+                           [this] { state_.SetChangesPending(true); },
+                           [this](int n) { host_.ResetKeyPrompt(n); },
+                           this,
+                           {}});
 }
 
 void Vantor_DlgComposite::PlaceControls() {
@@ -252,7 +265,7 @@ int Vantor_DlgComposite::OpenForControl(int controlId) {
     const int g = GOfControl(controlId);
     int slot = -1;
     if (g >= 0) {
-        slot = GSlot(g, context_.gBank());
+        slot = GSlot(g, host_.GBank());
     } else {
         const auto& keys = model::KeyButtons();
         const auto key = std::find_if(keys.begin(), keys.end(),
@@ -266,8 +279,8 @@ int Vantor_DlgComposite::OpenForControl(int controlId) {
     targetControl_ = controlId;
     targetSlot_ = slot;
     InitDialog();
-    if (controls::CPngButton* button = context_.keyButton(controlId)) {
-        context_.showEditingLook(*button, true);
+    if (controls::CPngButton* button = KeyButton(controlId)) {
+        ShowEditingLook(*button, true);
     }
     PrepareOpening();
     return exec() == QDialog::Accepted ? 1 : 0;
@@ -305,7 +318,8 @@ void Vantor_DlgComposite::PrepareOpening() {
     SetModified(false);
     {
         std::lock_guard lock(platform::KeyStoreLock());
-        const model::KeyEntry entry = context_.store.Entry(context_.profile(), targetSlot_);
+        const model::KeyEntry entry =
+            services_.keyStore.Entry(state_.CurrentProfile(), targetSlot_);
         pendingType_ = static_cast<int>(entry.type);
         storedValue_ = entry.value;
         storedParameter_ = entry.parameter;
@@ -335,7 +349,7 @@ void Vantor_DlgComposite::Place() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1366, 768);
     QRect key;
-    if (controls::CPngButton* button = context_.keyButton(targetControl_)) {
+    if (controls::CPngButton* button = KeyButton(targetControl_)) {
         key = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
     }
     move(PlaceBesideKey(area, key, size(), macroOnly_));
@@ -460,7 +474,7 @@ void Vantor_DlgComposite::SetModified(bool modified) {
 }
 
 void Vantor_DlgComposite::UpdateMeter() {
-    const int space = context_.macroSpace ? context_.macroSpace() : 0;
+    const int space = services_.keyboardState.MacroSpace();
     meter_->SetUse(macroPage_->MeasureSpace(static_cast<std::size_t>(std::max(0, space))),
                    language_);
 }
@@ -591,20 +605,20 @@ void Vantor_DlgComposite::ApplyAssignment() {
     }
     {
         std::lock_guard lock(platform::KeyStoreLock());
-        const int profile = context_.profile();
+        const int profile = state_.CurrentProfile();
         const int number = profile * model::kEntriesPerPage + targetSlot_;
-        if (context_.store.Text(number)) {
-            context_.store.SetText(number, std::nullopt);
+        if (services_.keyStore.Text(number)) {
+            services_.keyStore.SetText(number, std::nullopt);
         }
-        const model::KeyEntry old = context_.store.Entry(profile, targetSlot_);
+        const model::KeyEntry old = services_.keyStore.Entry(profile, targetSlot_);
         // The colour-pick flag and the reserved word belong to the entry, not to its action.
         entry.toggle = old.toggle;
         entry.reserved = old.reserved;
-        context_.store.SetEntry(profile, targetSlot_, entry);
+        services_.keyStore.SetEntry(profile, targetSlot_, entry);
     }
-    context_.refreshKeyPrompts();
+    host_.RefreshKeyPrompts();
     SetModified(false);
-    context_.enableApply();
+    state_.SetChangesPending(true);
 }
 
 void Vantor_DlgComposite::OnOK() {
@@ -638,8 +652,8 @@ void Vantor_DlgComposite::CloseEditing() {
     }
     editing_ = false;
     --openCount_;
-    if (controls::CPngButton* button = context_.keyButton(targetControl_)) {
-        context_.showEditingLook(*button, false);
+    if (controls::CPngButton* button = KeyButton(targetControl_)) {
+        ShowEditingLook(*button, false);
     }
 }
 
@@ -663,8 +677,8 @@ bool Vantor_DlgComposite::event(QEvent* event) {
         return true;
     }
     if (event->type() == QEvent::WhatsThis || event->type() == QEvent::HelpRequest) {
-        if (!macroPage_->Recording() && context_.openHelp) {
-            context_.openHelp();
+        if (!macroPage_->Recording()) {
+            host_.OpenHelp();
         }
         return true;
     }
@@ -717,6 +731,18 @@ void Vantor_DlgComposite::OnLanguage(int languageIndex) {
     }
     Button(kClearId).SetTooltip(Text(u"COMPOSITE_PROMPT_CLEAR"), true);
     Button(kOnScreenKeyboardId).SetTooltip(Text(u"COMPOSITE_PROMPT_OSK"), true);
+}
+
+controls::CPngButton* Vantor_DlgComposite::KeyButton(int controlId) {
+    return static_cast<controls::CPngButton*>(controls::FindControl(host_.Window(), controlId));
+}
+
+void Vantor_DlgComposite::ShowEditingLook(controls::CPngButton& button, bool editing) {
+    if (editing) {
+        button.SetImagesOnly({&keyOver_, &keyOver_, &keyDown_, &keyNormal_, &keyOver_}, true);
+    } else {
+        button.SetImagesOnly({&keyNormal_, &keyOver_, &keyDown_, &keyNormal_, &keyDisable_}, true);
+    }
 }
 
 }  // namespace rx::ui

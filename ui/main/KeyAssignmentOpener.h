@@ -5,7 +5,6 @@
 
 #include <memory>
 
-#include "skin/qt/StateSurface.h"
 #include "ui/dialogs/Vantor_DlgComposite.h"
 #include "ui/host/MainWindowHost.h"
 #include "ui/host/MainWindowServices.h"
@@ -32,12 +31,6 @@ class KeyAssignmentOpener final : public MainWindowPart {
     Vantor_DlgComposite& Dialog() { return *dialog_; }
 
   private:
-    void ShowEditingLook(controls::CPngButton& button, bool editing);
-
-    MainWindowHost& host_;
-    WindowState& state_;
-    // The faces of the key being edited, and the ordinary ones it gets back.
-    skin::StateSurface normal_, over_, down_, disable_;
     std::unique_ptr<Vantor_DlgComposite> dialog_;
 };
 
