@@ -12,7 +12,7 @@
 #include "model/KeyStore.h"
 #include "platform/AppPaths.h"
 #include "skin/LanguageTables.h"
-#include "ui/dialogs/KeyPrompts.h"
+#include "ui/dialogs/KeyPromptText.h"
 
 using namespace rx;
 
