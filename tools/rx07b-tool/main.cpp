@@ -12,6 +12,7 @@
 
 #include "device/Commands.h"
 #include "device/KorvelBinding.h"
+#include "lang/LanguageTables.h"
 #include "model/KeyStoreTransfer.h"
 #include "model/KeyboardState.h"
 #include "model/ProfileFile.h"
@@ -19,10 +20,10 @@
 #include "platform/StoreLocks.h"
 #include "platform/TextCodec.h"
 #include "skin/KeyboardAccessText.h"
-#include "skin/LanguageTables.h"
 #include "tools/rx07b-tool/ConsolePrompt.h"
 #include "tools/rx07b-tool/LightingCommand.h"
 #include "tools/rx07b-tool/ProfileDump.h"
+#include "ui/notices/ResultNotices.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ class Keyboard {
 // The model's message boxes go to standard error here: a mismatch names the file.
 int CheckedProfileFile(const std::filesystem::path& file) {
     const int check = rx::model::CheckProfileFile(file);
-    rx::model::ShowProfileCheckNotice(file, check);
+    rx::ui::ShowProfileCheckNotice(file, check);
     return check;
 }
 
@@ -178,7 +179,7 @@ int Restore(Keyboard& keyboard, const std::filesystem::path& file) {
         sent = rx::model::SendKeyStore(store, rx::model::SendScope::AllProfiles, keyboard.State(),
                                        keyboard.Exchange());
     }
-    rx::model::ShowSendNotice(sent.notice);
+    rx::ui::ShowSendNotice(sent.notice);
     if (sent.result != 1) {
         return Fail("sending " + file.string() + " to the keyboard failed");
     }

@@ -2,8 +2,8 @@
 
 #include <mutex>
 
+#include "lang/LanguageTables.h"
 #include "platform/StoreLocks.h"
-#include "skin/LanguageTables.h"
 
 namespace rx::ui {
 

@@ -12,6 +12,7 @@
 #include "ui/main/CVantorDlg.h"
 #include "ui/main/CommandTable.h"
 #include "ui/main/MainWindowControlIds.h"
+#include "ui/notices/ResultNotices.h"
 
 namespace rx::ui {
 
@@ -53,7 +54,7 @@ int ApplyPart::Apply() {
     }
     progress_.Post(kProgressHideMessage);
     // The box waits for the user; the key store lock is released by now.
-    model::ShowSendNotice(notice);
+    ShowSendNotice(notice);
     return written;
 }
 

@@ -1,8 +1,8 @@
 // The main window's side of the profile commands: what they may reach of the window.
 #include <mutex>
 
+#include "lang/LanguageTables.h"
 #include "platform/StoreLocks.h"
-#include "skin/LanguageTables.h"
 #include "ui/dialogs/KeyDialogPart.h"
 #include "ui/main/CVantorDlg.h"
 #include "ui/main/LightingPart.h"
