@@ -120,7 +120,7 @@ class Keyboard {
     KeyboardState* state_;
 };
 
-// The model's message boxes go to standard error here: a mismatch names the file.
+// The check's message box goes to standard error here: a mismatch names the file.
 int CheckedProfileFile(const std::filesystem::path& file) {
     const int check = rx::model::CheckProfileFile(file);
     rx::ui::ShowProfileCheckNotice(file, check);
