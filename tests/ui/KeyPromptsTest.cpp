@@ -8,10 +8,11 @@
 #include <string>
 
 #include "MainWindowSession.h"
+#include "lang/LanguageTables.h"
 #include "model/KeyCatalogue.h"
 #include "model/KeyStore.h"
 #include "platform/AppPaths.h"
-#include "skin/LanguageTables.h"
+#include "lang/LanguageTables.h"
 #include "ui/dialogs/KeyPromptText.h"
 
 using namespace rx;

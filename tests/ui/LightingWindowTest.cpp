@@ -16,12 +16,12 @@
 #include "controls/ColourPalettePopup.h"
 #include "controls/ControlId.h"
 #include "korvel/korvel_sim.h"
+#include "lang/LanguageTables.h"
 #include "model/LightingColour.h"
 #include "model/LightingSettings.h"
 #include "model/LightingSwitch.h"
 #include "model/UserColourFile.h"
 #include "platform/AppPaths.h"
-#include "skin/LanguageTables.h"
 #include "ui/main/LightingPanel.h"
 #include "ui/main/MainWindowMessages.h"
 

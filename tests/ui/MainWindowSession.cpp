@@ -9,12 +9,12 @@
 
 #include "controls/ControlId.h"
 #include "korvel/korvel_sim.h"
+#include "lang/LanguageTables.h"
 #include "model/KeyStore.h"
 #include "platform/AppPaths.h"
 #include "platform/SettingsStore.h"
 #include "platform/StoreLocks.h"
 #include "platform/qt/WindowMessage.h"
-#include "skin/LanguageTables.h"
 
 namespace rx::uitest {
 

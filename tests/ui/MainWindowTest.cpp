@@ -14,12 +14,13 @@
 
 #include "MainWindowSession.h"
 #include "korvel/korvel_sim.h"
+#include "lang/LanguageTables.h"
 #include "model/KeyCatalogue.h"
 #include "model/KeyStore.h"
 #include "model/LedLayout.h"
 #include "platform/SettingsStore.h"
 #include "platform/StoreLocks.h"
-#include "skin/LanguageTables.h"
+#include "lang/LanguageTables.h"
 #include "ui/host/WindowState.h"
 #include "ui/main/MainWindowMessages.h"
 

@@ -5,11 +5,11 @@
 #include <mutex>
 
 #include "controls/ControlId.h"
+#include "lang/LanguageTables.h"
 #include "model/ProfileFile.h"
 #include "model/WorkingCopy.h"
 #include "platform/SettingsStore.h"
 #include "platform/StoreLocks.h"
-#include "skin/LanguageTables.h"
 #include "skin/qt/Placement.h"
 #include "ui/dialogs/DialogButtons.h"
 #include "ui/dialogs/FixedText.h"

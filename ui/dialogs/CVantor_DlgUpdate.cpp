@@ -6,11 +6,11 @@
 
 #include "controls/ControlId.h"
 #include "device/Commands.h"
+#include "lang/TextFormat.h"
 #include "model/FirmwareSafetyCopy.h"
 #include "model/ProfileFile.h"
 #include "platform/BackgroundProgram.h"
 #include "platform/StoreLocks.h"
-#include "skin/TextFormat.h"
 #include "skin/qt/Placement.h"
 #include "ui/dialogs/DialogButtons.h"
 #include "ui/dialogs/FixedText.h"

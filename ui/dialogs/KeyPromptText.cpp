@@ -1,6 +1,6 @@
 #include "ui/dialogs/KeyPromptText.h"
 
-#include "skin/LanguageTables.h"
+#include "lang/LanguageTables.h"
 
 namespace rx::ui {
 

@@ -9,11 +9,11 @@
 #include <mutex>
 
 #include "controls/ControlId.h"
+#include "lang/LanguageTables.h"
 #include "model/KeyCatalogue.h"
 #include "platform/ProgramMessages.h"
 #include "platform/StoreLocks.h"
 #include "platform/qt/WindowMessage.h"
-#include "skin/LanguageTables.h"
 #include "skin/qt/Placement.h"
 #include "ui/dialogs/DialogPlacement.h"
 #include "ui/dialogs/KeyMessageRules.h"

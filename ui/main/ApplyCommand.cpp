@@ -11,6 +11,7 @@
 #include "platform/StoreLocks.h"
 #include "ui/main/CommandTable.h"
 #include "ui/main/MainWindowControlIds.h"
+#include "ui/notices/ResultNotices.h"
 
 namespace rx::ui {
 
@@ -53,7 +54,7 @@ int ApplyCommand::Apply() {
     }
     progress_.Post(kProgressHideMessage);
     // The box waits for the user; the key store lock is released by now.
-    model::ShowSendNotice(notice);
+    ShowSendNotice(notice);
     return written;
 }
 

@@ -8,6 +8,7 @@
 
 #include "controls/ControlId.h"
 #include "device/Commands.h"
+#include "lang/LanguageTables.h"
 #include "model/KeyStoreTransfer.h"
 #include "model/LedLayout.h"
 #include "model/WorkingCopy.h"
@@ -16,7 +17,6 @@
 #include "shell/MainWindowSteps.h"
 #include "shell/Trace.h"
 #include "skin/KeyboardAccessText.h"
-#include "skin/LanguageTables.h"
 #include "skin/qt/Placement.h"
 #include "ui/main/ColourPicker.h"
 #include "ui/main/FlipKeys.h"

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "controls/ControlId.h"
+#include "lang/LanguageTables.h"
 #include "platform/StoreLocks.h"
 #include "shell/MainWindowSteps.h"
 #include "shell/SingleInstance.h"
 #include "shell/StartupState.h"
 #include "shell/Trace.h"
-#include "skin/LanguageTables.h"
 #include "skin/qt/Placement.h"
 #include "ui/main/AboutBoxOpener.h"
 #include "ui/main/ApplyCommand.h"

@@ -4,7 +4,7 @@
 
 #include "controls/ControlId.h"
 #include "platform/StoreLocks.h"
-#include "skin/LanguageTables.h"
+#include "lang/LanguageTables.h"
 #include "ui/main/CommandTable.h"
 #include "ui/main/KeyGrid.h"
 #include "ui/main/MainWindowControlIds.h"

@@ -3,10 +3,11 @@
 #include <mutex>
 
 #include "controls/ControlId.h"
+#include "lang/LanguageTables.h"
 #include "model/LedLayout.h"
 #include "model/LightingModes.h"
 #include "platform/StoreLocks.h"
-#include "skin/LanguageTables.h"
+#include "lang/LanguageTables.h"
 #include "ui/main/CommandTable.h"
 #include "ui/main/KeyGrid.h"
 #include "ui/main/LightingPreviewPainter.h"

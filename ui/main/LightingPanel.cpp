@@ -12,11 +12,11 @@
 #include "controls/CSkinColorBtn.h"
 #include "controls/ColourPalettePopup.h"
 #include "controls/ControlId.h"
+#include "lang/LanguageTables.h"
 #include "model/LightingModeChoice.h"
 #include "model/LightingModes.h"
 #include "model/LightingRecord.h"
 #include "platform/qt/WindowMessage.h"
-#include "skin/LanguageTables.h"
 #include "skin/qt/Placement.h"
 #include "skin/qt/SkinImage.h"
 

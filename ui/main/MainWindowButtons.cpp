@@ -3,7 +3,7 @@
 #include <array>
 
 #include "controls/ControlId.h"
-#include "skin/LanguageTables.h"
+#include "lang/LanguageTables.h"
 #include "skin/qt/Placement.h"
 #include "ui/main/KeyGrid.h"
 #include "ui/main/MainWindowControlIds.h"

@@ -4,6 +4,8 @@
 #include <array>
 #include <mutex>
 
+#include "lang/LanguageTables.h"
+#include "lang/TextFormat.h"
 #include "model/FirmwareSafetyCopy.h"
 #include "model/KeyStoreTransfer.h"
 #include "model/LightingRecord.h"
@@ -11,14 +13,13 @@
 #include "model/UserColourFile.h"
 #include "model/WorkingCopy.h"
 #include "platform/StoreLocks.h"
-#include "skin/LanguageTables.h"
-#include "skin/TextFormat.h"
 #include "ui/dialogs/CVantor_DlgProfile.h"
 #include "ui/dialogs/CVantor_DlgUpdate.h"
 #include "ui/dialogs/FixedText.h"
 #include "ui/dialogs/ProfileFiles.h"
 #include "ui/main/CommandTable.h"
 #include "ui/main/MainWindowControlIds.h"
+#include "ui/notices/ResultNotices.h"
 
 namespace rx::ui {
 
@@ -315,7 +316,7 @@ void ProfileCommands::RestoreFromFile() {
 bool ProfileCommands::Restore(const std::filesystem::path& file) {
     const int check = model::CheckProfileFile(file);
     if (check != 1) {
-        model::ShowProfileCheckNotice(file, check);
+        ShowProfileCheckNotice(file, check);
         Tell(u"MAIN_PROMPT_INPORT");
         return false;
     }
@@ -336,7 +337,7 @@ bool ProfileCommands::Restore(const std::filesystem::path& file) {
         Tell(u"MAIN_PROMPT_INPORT");
         return false;
     }
-    model::ShowSendNotice(outcome.notice);
+    ShowSendNotice(outcome.notice);
     // Apply stays enabled while the keyboard lacks what the key store holds, so that it can be
     // tried again.
     state_.SetChangesPending(outcome.result != 1);
