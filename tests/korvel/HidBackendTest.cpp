@@ -16,7 +16,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include "KorvelClient.h"
 
@@ -164,6 +166,30 @@ class HidBackendTest : public ::testing::Test {
         return bytes;
     }
 
+    // How many of this process's descriptors hold the program's side of an interface's node.
+    int OpenedNodes(int interface) {
+        char side[64];
+        if (ptsname_r(DeviceSide(interface), side, sizeof side) != 0) {
+            return -1;
+        }
+        int opened = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code error;
+            opened += std::filesystem::read_symlink(entry.path(), error) == side ? 1 : 0;
+        }
+        return opened;
+    }
+
+    // Waits (at most a few seconds, for slow machines) until the count is `wanted`.
+    int OpenedNodesSettlingAt(int interface, int wanted) {
+        int opened = OpenedNodes(interface);
+        for (int attempt = 0; attempt < 100 && opened != wanted; ++attempt) {
+            std::this_thread::sleep_for(50ms);
+            opened = OpenedNodes(interface);
+        }
+        return opened;
+    }
+
     void Inject(int interface, const Report& bytes) {
         ASSERT_EQ(write(DeviceSide(interface), bytes.data(), bytes.size()),
                   static_cast<ssize_t>(bytes.size()));
@@ -219,6 +245,35 @@ TEST_F(HidBackendTest, InjectedReportsReachTheCallback) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].bytes, Report({0xFF, 0x02}));
     EXPECT_TRUE(events[0].hasInput);
+}
+
+// A standing read holds its node open while it waits; deleting the request must wake it so it
+// lets go, and a new request gets its own reader.
+TEST_F(HidBackendTest, ADeletedReadLetsGoOfItsNode) {
+    EXPECT_EQ(OpenedNodesSettlingAt(kEventInterface, 1), 1);
+    const std::uint64_t second = Register(kEvent, kTagEvent + 1);
+    ASSERT_NE(second, 0u);
+    EXPECT_EQ(OpenedNodesSettlingAt(kEventInterface, 2), 2);
+    ASSERT_EQ(DeleteRequestFromUnitId(second), 1);
+    EXPECT_EQ(OpenedNodesSettlingAt(kEventInterface, 1), 1);
+
+    // The remaining read still delivers.
+    Inject(kEventInterface, {0x03, 0x00});
+    EXPECT_EQ(Collector::Instance().WaitFor(kTagEvent, KORVEL_KIND_REPORT, 1).size(), 1u);
+    EXPECT_TRUE(Collector::Instance().WaitFor(kTagEvent + 1, KORVEL_KIND_REPORT, 1, 0ms).empty());
+}
+
+// End stops every reader, which are all waiting for reports that never come; the library can
+// be started again at once.
+TEST_F(HidBackendTest, EndReleasesEveryNode) {
+    ASSERT_EQ(End(), 1);
+    for (int i = 0; i < kInterfaceCount; ++i) {
+        EXPECT_EQ(OpenedNodes(i), 0) << "interface " << i;
+    }
+    ASSERT_EQ(Init(0), 1);
+    ASSERT_NE(Register(kEvent, kTagEvent), 0u);
+    Inject(kEventInterface, {0x05, 0x00});
+    EXPECT_EQ(Collector::Instance().WaitFor(kTagEvent, KORVEL_KIND_REPORT, 1).size(), 1u);
 }
 
 TEST_F(HidBackendTest, UnplugAndReplugAreReportedAndReadsResume) {

@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# The real program on the real device path (hidapi, fake hidraw nodes of the virtual keyboard),
+# on a virtual X display with a tray host: it finds the keyboard and opens its window, a key
+# change written with Apply reaches the keyboard's memory, and it follows an unplug, a replug and
+# a profile change made on the keyboard. Then, with nodes that refuse the user, the program says
+# so once.
+#
+#   tests/virtual/program-on-virtual-keyboard.sh BUILD_FOLDER
+#
+# Needs xvfb-run, trayer, xdotool, xwininfo; root for the refused case (skipped otherwise).
+set -euo pipefail
+
+if [[ "${1:-}" != --inside ]]; then
+    build=$(cd "$1" && pwd)
+    exec xvfb-run -a -s "-screen 0 1366x768x24" "$0" --inside "$build"
+fi
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$2
+dist=$build/dist
+export RX07B_BUILD_DIR=$build
+work=$(mktemp -d)
+chmod 755 "$work"
+pid=
+main=
+runner=
+tray=
+cleanup() {
+    [[ -n "$runner" ]] && kill "$runner" 2>/dev/null && wait "$runner" 2>/dev/null || true
+    [[ -n "$tray" ]] && kill "$tray" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+source "$root/tools/xdrive.sh"
+
+fail() {
+    echo "FAILED: $*" >&2
+    [[ -f $work/trace ]] && sed 's/^/trace: /' "$work/trace" >&2
+    exit 1
+}
+# wait_trace TEXT [AFTER]: waits until the program's trace holds TEXT after line AFTER.
+wait_trace() {
+    local i
+    for i in $(seq 100); do
+        tail -n +"$((${2:-0} + 1))" "$work/trace" | grep -qF -- "$1" && return 0
+        sleep 0.1
+    done
+    fail "no \"$1\" in the trace"
+}
+trace_lines() {
+    wc -l <"$work/trace"
+}
+# start_program USER [RUNNER OPTIONS]: the program under the virtual keyboard, private folders
+# owned by USER; sets $runner and $pid (the program, the runner's child).
+start_program() {
+    local user=$1
+    shift
+    local home=$work/home-$user
+    mkdir -p "$home/run" && chmod 700 "$home/run" && chown -R "$user" "$home"
+    : >"$work/trace"
+    HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run \
+        RX07B_TRACE=1 RX07B_SIM_STATE=$work/memory.bin \
+        "$root/scripts/with-virtual-keyboard" "$@" "$dist/rx07b" 2>"$work/trace" &
+    runner=$!
+    local i
+    for i in $(seq 50); do
+        pid=$(awk '{ print $1 }' "/proc/$runner/task/$runner/children" 2>/dev/null || true)
+        [[ -n "$pid" ]] && return 0
+        sleep 0.1
+    done
+    fail "the virtual keyboard did not start the program"
+}
+stop_program() {
+    kill "$runner"
+    wait "$runner" 2>/dev/null || true
+    runner=
+}
+sim() {  # sim COMMAND...: steers the virtual keyboard as a user of this program would
+    HOME=$work/home-root XDG_RUNTIME_DIR=$work/home-root/run "$dist/rx07b-tool" sim "$@" >/dev/null ||
+        fail "rx07b-tool sim $*"
+}
+# holds TEXT: the keyboard's memory, read back through the simulated keyboard, holds TEXT.
+holds() {
+    RX07B_DEVICE=sim RX07B_SIM_STATE=$work/memory.bin "$dist/rx07b-tool" backup "$work/check.vnp" \
+        >/dev/null
+    "$dist/rx07b-tool" dump "$work/check.vnp" | grep -qF -- "$1"
+}
+# assign_b_to_a: in the open main window, A sends B, then Apply.
+assign_b_to_a() {
+    click "$main" "$dist/Skins/Main.ini" KEY_01E
+    wait_dialog
+    xdotool key b
+    sleep 0.5
+    click "$dialog" "$dist/Skins/Composite.ini" CONTROL_OK
+    click "$main" "$dist/Skins/Main.ini" CONTROL2_APPLY
+    sleep 1.5
+}
+
+trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
+tray=$!
+sleep 1
+
+# Found on the real path, window open, a change written with Apply.
+start_program root
+wait_trace "rx07b: ready keyboards=1"
+main=$(xdotool search --sync --onlyvisible --name "$(main_caption "$dist")" | head -n 1)
+[[ -n "$main" ]] || fail "the main window did not open"
+wait_trace "rx07b: icon 141"
+sleep 1
+assign_b_to_a
+holds $'profile 1\tA\tSingleKey\tB' || fail "Apply did not reach the keyboard"
+
+# Unplugged and plugged in again on the keyboard's side: the tray icon follows.
+seen=$(trace_lines)
+sim unplug
+wait_trace "rx07b: icon 128" "$seen"
+seen=$(trace_lines)
+sim plug
+wait_trace "rx07b: icon 141" "$seen"
+sleep 1
+
+# The profile key on the keyboard: the window follows, so the next change goes to profile 2.
+sim profile 2
+sleep 1.5
+xdotool key --window "$main" Return 2>/dev/null || true  # a question about pending edits, if any
+assign_b_to_a
+holds $'profile 2\tA\tSingleKey\tB' || fail "the window did not follow the keyboard to profile 2"
+stop_program
+
+# Nodes that refuse the user: one notice, however long the program runs.
+if [[ $(id -u) == 0 ]]; then
+    [[ -n "${XAUTHORITY:-}" ]] && chmod 644 "$XAUTHORITY"
+    start_program nobody --refuse-nodes --user nobody
+    wait_trace "rx07b: INIT"
+    sleep 3
+    notices=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)
+    [[ $notices == 1 ]] || fail "expected one notice window, saw $notices"
+    xdotool key --window "$(xdotool search --onlyvisible --pid "$pid" | head -n 1)" Return
+    sleep 3
+    notices=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)
+    [[ $notices == 0 ]] || fail "the notice came again ($notices windows)"
+    stop_program
+else
+    echo "not root: the refused-nodes case is left out"
+fi
+echo "program on the virtual keyboard: all steps passed"
