@@ -45,12 +45,28 @@ int Usage() {
     return kUsageExit;
 }
 
-// In the child: the command's environment and user, then the command. Never returns.
-[[noreturn]] void Exec(char** command, const passwd* user) {
+// The fake tree's udev announcements are sent from inside the mock environment, so the runner
+// itself runs under the preload (the command inherits it): starts this program again under it
+// when it is not yet. Returns only when that fails.
+bool UnderPreload() {
+    const char* preload = std::getenv("LD_PRELOAD");
+    return preload && std::strstr(preload, kPreload);
+}
+
+void EnterMockEnvironment(char** argv) {
+    if (UnderPreload()) {
+        return;
+    }
     const char* preload = std::getenv("LD_PRELOAD");
     const std::string preloads =
         preload && *preload ? std::string(kPreload) + ":" + preload : std::string(kPreload);
     setenv("LD_PRELOAD", preloads.c_str(), 1);
+    execv("/proc/self/exe", argv);
+    std::perror("rx07b-virtual-keyboard: cannot start under the umockdev preload");
+}
+
+// In the child: the command's environment and user, then the command. Never returns.
+[[noreturn]] void Exec(char** command, const passwd* user) {
     unsetenv("RX07B_DEVICE");
     if (user &&
         (setgroups(0, nullptr) != 0 || setgid(user->pw_gid) != 0 || setuid(user->pw_uid) != 0)) {
@@ -73,6 +89,10 @@ int ExitCodeOf(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    EnterMockEnvironment(argv);
+    if (!UnderPreload()) {
+        return kStartFailedExit;
+    }
     bool refuse = false;
     const passwd* user = nullptr;
     int first = 1;
