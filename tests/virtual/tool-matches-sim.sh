@@ -52,11 +52,17 @@ step() {  # step NAME ARGS...: the command on both sides, then everything it gav
     same "$name.out" "$name.code" "$name.memory"
 }
 
-# One memory file that is not the factory's: another profile's lighting changed.
+# One memory file that is not the factory's: another profile's lighting changed, and in profile 1
+# two keys send what their neighbours send (the memory file's layout: korvel/SIM_STATE.md).
 mkdir -p "$work/seed" "$work/sim" "$work/virtual"
-RX07B_DEVICE=sim RX07B_SIM_STATE=$work/seed/memory.bin "$tool" lighting set 2 mode 3 >/dev/null
-RX07B_DEVICE=sim RX07B_SIM_STATE=$work/seed/memory.bin "$tool" lighting set 2 colour 10,200,30 \
-    >/dev/null
+seed=$work/seed/memory.bin
+RX07B_DEVICE=sim RX07B_SIM_STATE=$seed "$tool" lighting set 2 mode 3 >/dev/null
+RX07B_DEVICE=sim RX07B_SIM_STATE=$seed "$tool" lighting set 2 colour 10,200,30 >/dev/null
+readonly matricesAt=192 defaultMatrixAt=1328 entrySize=3
+for key in 10 20; do
+    dd if="$seed" of="$seed" bs=1 count=$entrySize conv=notrunc status=none \
+        skip=$((defaultMatrixAt + (key + 1) * entrySize)) seek=$((matricesAt + key * entrySize))
+done
 cp "$work/seed/memory.bin" "$work/sim/memory.bin"
 cp "$work/seed/memory.bin" "$work/virtual/memory.bin"
 
@@ -75,7 +81,8 @@ step after backup after.vnp
 same after.vnp
 
 # The comparison means something only if the commands did their work.
-grep -q '"profiles"' "$work/virtual/dump.out" || { echo "dump --json gave no profiles" >&2; failures=$((failures + 1)); }
+grep -q '"SingleKey"' "$work/virtual/dump.out" ||
+    { echo "dump --json shows no key assignment" >&2; failures=$((failures + 1)); }
 [[ $(cat "$work/virtual/backup.code") == 0 && $(cat "$work/virtual/restore.code") == 0 ]] ||
     { echo "backup or restore failed on the virtual keyboard" >&2; failures=$((failures + 1)); }
 if cmp -s "$work/seed/memory.bin" "$work/virtual/lighting-set.memory"; then
