@@ -199,8 +199,8 @@ void HidBackend::Read(std::shared_ptr<Registration> registration,
     std::vector<std::uint8_t> buffer(kReadCapacity);
     int node = -1;
     std::uint64_t openedGeneration = 0;
-    std::uint64_t openedLook = 0;
-    bool failed = false;  // the last open or read failed: wait for the watcher's next look
+    std::uint64_t openedListEvents = 0;
+    bool failed = false;  // the last open or read failed: wait for the next list event
     const Channel channel = registration->channel;
     for (;;) {
         // Cleared before the state is read, so a change made after this still wakes the wait.
@@ -214,14 +214,14 @@ void HidBackend::Read(std::shared_ptr<Registration> registration,
             if (node >= 0 && openedGeneration != generation_) {
                 CloseNode(node);  // the device list changed: reopen what is there now
             }
-            if (failed && openedLook != looks_) {
+            if (failed && openedListEvents != listEvents_) {
                 failed = false;
             }
             const auto& paths = paths_[static_cast<int>(channel)];
             if (node < 0 && !failed && !paths.empty()) {
                 path = paths.front();
                 openedGeneration = generation_;
-                openedLook = looks_;
+                openedListEvents = listEvents_;
             }
         }
         if (!path.empty()) {
@@ -238,7 +238,7 @@ void HidBackend::Read(std::shared_ptr<Registration> registration,
         if (read > 0) {
             Registry::NotifyReport(*registration, buffer.data(), static_cast<std::uint32_t>(read));
         } else if (read == 0 || broken || (errno != EAGAIN && errno != EINTR)) {
-            CloseNode(node);  // unplugged, most likely: the watcher's next look tells
+            CloseNode(node);  // unplugged, most likely: the next list event tells
             failed = true;
         }
     }
@@ -282,8 +282,13 @@ void HidBackend::Refresh(const HotplugMonitor::Announcements& announced) {
     for (auto& paths : now) {
         std::erase_if(paths, [&](const std::string& path) { return leaving_.count(path) != 0; });
     }
+    const bool announcedAny =
+        !announced.added.empty() || !announced.removed.empty() || !announced.changed.empty();
     std::unique_lock guard(lock_);
-    ++looks_;
+    if (now == paths_ && !announcedAny) {
+        return;  // the slow poll without udev found nothing new: nobody needs waking
+    }
+    ++listEvents_;
     WakeReaders();  // readers reopen after a change, or try again after a failed open
     if (now == paths_) {
         return;

@@ -86,9 +86,9 @@ class HidBackend : public Backend {
     std::mutex lock_;
     Paths paths_;
     std::uint64_t generation_ = 0;  // counts device-list changes, so readers know to reopen
-    // Counts the watcher's looks at the device list, so a reader that could not open its node
-    // tries again after the next one.
-    std::uint64_t looks_ = 0;
+    // Counts the device-list announcements and changes the watcher saw, so a reader that could
+    // not open its node tries again after the next one (a rule applied, a replug).
+    std::uint64_t listEvents_ = 0;
     bool stopping_ = false;
     std::array<Writer, kChannelCount> writers_;
     std::vector<std::thread> readers_;

@@ -161,12 +161,16 @@ int VirtualKeyboardTree::Plug() {
             tcsetattr(fd, TCSANOW, &mode);
         }
         if (refuse_) {
-            chmod((root_ + "/dev/" + NodeName(plug_, i)).c_str(), 0);
+            // The node is a link to the pty's program side: the pty gets the mode.
+            const std::string node = NodeName(plug_, i);
+            chmod((root_ + "/dev/" + node).c_str(), 0);
+            chmod((root_ + "/ioctl/dev/" + node).c_str(), 0777);
         }
     }
     if (refuse_) {
-        chmod(root_.c_str(), 0755);
-        chmod((root_ + "/ioctl/_default").c_str(), 0777);
+        // Open to every user like the real /sys and /dev; the preload of a user's process keeps
+        // its udev monitor's socket in here.
+        chmod(root_.c_str(), 01777);
     }
     return 1;
 }
