@@ -47,6 +47,14 @@ wait_trace() {
     done
     fail "no \"$1\" in the trace"
 }
+notice_windows() {  # the program's visible message windows
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+        if xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
+            echo "$id"
+        fi
+    done
+}
 trace_lines() {
     wc -l <"$work/trace"
 }
@@ -62,10 +70,12 @@ start_program() {
         RX07B_TRACE=1 RX07B_SIM_STATE=$work/memory.bin \
         "$root/scripts/with-virtual-keyboard" "$@" "$dist/rx07b" 2>"$work/trace" &
     runner=$!
-    local i
+    local i child
     for i in $(seq 50); do
-        pid=$(awk '{ print $1 }' "/proc/$runner/task/$runner/children" 2>/dev/null || true)
-        [[ -n "$pid" ]] && return 0
+        for child in $(cat "/proc/$runner/task/$runner/children" 2>/dev/null); do
+            [[ $(readlink "/proc/$child/exe") == "$(readlink -f "$dist/rx07b")" ]] && pid=$child &&
+                return 0
+        done
         sleep 0.1
     done
     fail "the virtual keyboard did not start the program"
@@ -106,7 +116,7 @@ wait_trace "rx07b: ready keyboards=1"
 main=$(xdotool search --sync --onlyvisible --name "$(main_caption "$dist")" | head -n 1)
 [[ -n "$main" ]] || fail "the main window did not open"
 wait_trace "rx07b: icon 141"
-sleep 1
+sleep 2
 assign_b_to_a
 holds $'profile 1\tA\tSingleKey\tB' || fail "Apply did not reach the keyboard"
 
@@ -129,16 +139,20 @@ stop_program
 
 # Nodes that refuse the user: one notice, however long the program runs.
 if [[ $(id -u) == 0 ]]; then
-    [[ -n "${XAUTHORITY:-}" ]] && chmod 644 "$XAUTHORITY"
+    # The display's key, where nobody can read it.
+    if [[ -n "${XAUTHORITY:-}" ]]; then
+        cp "$XAUTHORITY" "$work/Xauthority" && chmod 644 "$work/Xauthority"
+        export XAUTHORITY=$work/Xauthority
+    fi
     start_program nobody --refuse-nodes --user nobody
     wait_trace "rx07b: INIT"
     sleep 3
-    notices=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)
-    [[ $notices == 1 ]] || fail "expected one notice window, saw $notices"
-    xdotool key --window "$(xdotool search --onlyvisible --pid "$pid" | head -n 1)" Return
+    notices=$(notice_windows)
+    [[ $(wc -w <<<"$notices") == 1 ]] || fail "expected one notice, saw: $notices"
+    xdotool windowfocus --sync "$notices" key Return
     sleep 3
-    notices=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)
-    [[ $notices == 0 ]] || fail "the notice came again ($notices windows)"
+    notices=$(notice_windows)
+    [[ -z $notices ]] || fail "the notice came again: $notices"
     stop_program
 else
     echo "not root: the refused-nodes case is left out"
