@@ -1,17 +1,41 @@
 #include "korvel/SimBackend.h"
 
+#include <cstdlib>
+
 namespace korvel {
 
+namespace {
+
+constexpr const char* kLatencyVariable = "RX07B_SIM_LATENCY_MS";
+
+void ApplyLatencyVariable(SimKeyboard& keyboard) {
+    const char* value = std::getenv(kLatencyVariable);
+    SimControlRequest request;
+    std::string reason;
+    if (value && ParseSimControl({"latency", value}, request, reason)) {
+        keyboard.SetLatency(request.value * 1000);
+    }
+}
+
+}  // namespace
+
 SimBackend::SimBackend(Registry& registry, const std::filesystem::path& stateFile)
-    : registry_(registry), delivery_([this] { Deliver(); }) {
+    : registry_(registry),
+      delivery_([this] { Deliver(); }),
+      control_(SimKeyboard::Instance(), SimControlSocketPath()) {
     SimKeyboard::Instance().Attach(
         [this](SimOutput output, std::chrono::microseconds delay) {
             Queue(std::move(output), delay);
         },
         stateFile);
+    ApplyLatencyVariable(SimKeyboard::Instance());
+    // A process that finds another one serving the socket (a short-lived tool beside the
+    // program) leaves it to that one.
+    control_.Start();
 }
 
 SimBackend::~SimBackend() {
+    control_.Stop();
     SimKeyboard::Instance().Detach();
     {
         std::lock_guard guard(lock_);

@@ -1,5 +1,6 @@
 // The backend that connects the library's calls to the simulated keyboard. What the keyboard
-// sends is queued and delivered in order, each item at its due time, on one delivery thread.
+// sends is queued and delivered in order, each item at its due time, on one delivery thread. While
+// it runs, the keyboard also takes requests from this user's other processes on its control socket.
 #pragma once
 
 #include <chrono>
@@ -9,13 +10,15 @@
 #include <thread>
 
 #include "korvel/Backend.h"
+#include "korvel/SimControlServer.h"
 #include "korvel/SimKeyboard.h"
 
 namespace korvel {
 
 class SimBackend : public Backend {
   public:
-    // Attaches to the keyboard; `stateFile` may be empty.
+    // Attaches to the keyboard; `stateFile` may be empty. RX07B_SIM_LATENCY_MS, when a valid
+    // latency, sets the keyboard's latency.
     SimBackend(Registry& registry, const std::filesystem::path& stateFile);
     ~SimBackend() override;
 
@@ -40,6 +43,7 @@ class SimBackend : public Backend {
     std::deque<Pending> queue_;
     bool stopping_ = false;
     std::thread delivery_;
+    SimControlServer control_;
 };
 
 }  // namespace korvel

@@ -13,6 +13,9 @@ constexpr std::uint8_t kBegin = 1;
 constexpr std::uint8_t kEnd = 2;
 constexpr std::uint8_t kReadLighting = 5;
 constexpr std::uint8_t kWrongEchoFlip = 0x80;
+// Event codes the keyboard's own keys send: the first two bytes of an event report.
+constexpr std::uint16_t kEventGBankSwitch = 0x02FF;
+constexpr std::uint16_t kEventProfileChanged = 0x0403;
 
 struct DataCommand {
     std::uint8_t command;
@@ -84,7 +87,8 @@ int SimKeyboard::Reset() {
     sequence_.reset();
     commandLog_.clear();
     indicatorLog_.clear();
-    begins_ = ends_ = 0;
+    gBank_ = 0;
+    carriedOut_.fill(0);
     ChangeCount(1);
     Save();
     return 1;
@@ -109,10 +113,14 @@ int SimKeyboard::EmitEvent(std::uint16_t code) {
     if (count_ == 0) {
         return 0;
     }
+    EmitEventLocked(code);
+    return 1;
+}
+
+void SimKeyboard::EmitEventLocked(std::uint16_t code) {
     std::vector<std::uint8_t> bytes(2);
     PutLe16(bytes, 0, code);
     Emit({Channel::Event, false, 0, std::move(bytes)}, latency_);
-    return 1;
 }
 
 void SimKeyboard::SetLatency(std::uint32_t microseconds) {
@@ -145,6 +153,42 @@ int SimKeyboard::SetStatusFault(std::uint8_t status, std::uint32_t count) {
 int SimKeyboard::SetRefuseSend(std::uint32_t count) {
     std::lock_guard guard(lock_);
     refuseSends_ = count;
+    return 1;
+}
+
+SimState SimKeyboard::State() {
+    std::lock_guard guard(lock_);
+    return {count_,        static_cast<std::uint32_t>(latency_.count()),
+            silent_,       wrongEcho_,
+            statusFaults_, faultStatus_,
+            refuseSends_,  gBank_,
+            carriedOut_};
+}
+
+int SimKeyboard::SelectProfile(int profile) {
+    if (profile < 0 || profile >= static_cast<int>(kProfileCount)) {
+        return 0;
+    }
+    std::lock_guard guard(lock_);
+    if (count_ == 0) {
+        return 0;
+    }
+    memory_.Area(KORVEL_SIM_AREA_SETTINGS)[kSettingsProfileAt] = static_cast<std::uint8_t>(profile);
+    Save();
+    EmitEventLocked(kEventProfileChanged);
+    return 1;
+}
+
+int SimKeyboard::SelectGBank(int bank) {
+    std::lock_guard guard(lock_);
+    if ((bank != 0 && bank != 1) || count_ == 0) {
+        return 0;
+    }
+    if (bank == gBank_) {
+        return 1;
+    }
+    gBank_ = bank;
+    EmitEventLocked(kEventGBankSwitch);
     return 1;
 }
 
@@ -204,6 +248,9 @@ int SimKeyboard::ReceiveCommandReport(const std::uint8_t* data, std::size_t leng
         status = faultStatus_;
     } else {
         status = Execute(request, reply);
+        if (status == kStatusOk) {
+            ++carriedOut_[request[kCommandAt]];
+        }
     }
     reply[kReportIdAt] = kCommandReportId;
     reply[kCommandAt] = request[kCommandAt];
@@ -241,12 +288,10 @@ std::uint8_t SimKeyboard::Execute(const Report& request, Report& reply) {
     const std::size_t length = request[kLengthAt];
     const std::uint16_t offset = GetLe16(request, kOffsetAt);
     if (command == kBegin) {
-        ++begins_;
         sequence_.emplace();  // a second begin starts over
         return kStatusOk;
     }
     if (command == kEnd) {
-        ++ends_;
         if (sequence_ && !sequence_->empty()) {
             for (const HeldWrite& write : *sequence_) {
                 Apply(write);
@@ -375,12 +420,12 @@ void SimKeyboard::ClearIndicatorLog() {
 
 int SimKeyboard::BeginCount() {
     std::lock_guard guard(lock_);
-    return begins_;
+    return carriedOut_[kBegin];
 }
 
 int SimKeyboard::EndCount() {
     std::lock_guard guard(lock_);
-    return ends_;
+    return carriedOut_[kEnd];
 }
 
 }  // namespace korvel

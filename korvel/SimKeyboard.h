@@ -6,6 +6,7 @@
 // keyboard's lock held and must only queue.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -25,6 +26,20 @@ struct SimOutput {
     bool countChange;  // kind 0 with `count`, else a report of `bytes`
     int count;
     std::vector<std::uint8_t> bytes;
+};
+
+// What the keyboard holds besides its memory, as its control socket reports it.
+struct SimState {
+    int count = 0;
+    std::uint32_t latencyUs = 0;
+    std::uint32_t silent = 0;
+    std::uint32_t wrongEcho = 0;
+    std::uint32_t statusFaults = 0;
+    std::uint8_t faultStatus = 0;
+    std::uint32_t refuseSends = 0;
+    int gBank = 0;  // 0 first bank, 1 second
+    // Reports carried out (answered with status 0) since the last reset, by command number.
+    std::array<int, 256> carriedOut{};
 };
 
 class SimKeyboard {
@@ -47,6 +62,13 @@ class SimKeyboard {
     int SetWrongEcho(std::uint32_t count);
     int SetStatusFault(std::uint8_t status, std::uint32_t count);
     int SetRefuseSend(std::uint32_t count);
+    SimState State();
+
+    // What the keyboard's own keys do: the profile key makes `profile` (0 to 2) the current one,
+    // the G-bank key switches to `bank` (0 or 1); each sends its event (none for the bank already
+    // selected). 0 while unplugged and for a value out of range.
+    int SelectProfile(int profile);
+    int SelectGBank(int bank);
 
     int AreaSize(int area);
     int ReadArea(int area, std::uint32_t offset, std::uint8_t* out, std::uint32_t length);
@@ -81,6 +103,7 @@ class SimKeyboard {
     void Save();
     void ChangeCount(int count);
     void Emit(SimOutput output, std::chrono::microseconds delay);
+    void EmitEventLocked(std::uint16_t code);
 
     std::mutex lock_;
     Sink sink_;
@@ -96,8 +119,8 @@ class SimKeyboard {
     std::optional<std::vector<HeldWrite>> sequence_;  // open between begin and end
     std::vector<Report> commandLog_;
     std::vector<std::vector<std::uint8_t>> indicatorLog_;
-    int begins_ = 0;
-    int ends_ = 0;
+    int gBank_ = 0;
+    std::array<int, 256> carriedOut_{};
 };
 
 }  // namespace korvel

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 
 #include "korvel/CommandReport.h"
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 
 namespace korvel {
 
@@ -68,15 +68,9 @@ int ParseSimState(const std::vector<std::uint8_t>& bytes, SimMemory& memory) {
 }
 
 int LoadSimStateFile(const std::filesystem::path& file, SimMemory& memory) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return 0;
-    }
     // One byte more than a valid image, so that a longer file is told apart without reading it.
-    std::vector<std::uint8_t> bytes(kTotalSize + 1);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return ParseSimState(bytes, memory);
+    const auto bytes = rx::platform::ReadRegularFile(file, kTotalSize + 1);
+    return bytes ? ParseSimState(*bytes, memory) : 0;
 }
 
 int SaveSimStateFile(const std::filesystem::path& file, const SimMemory& memory) {

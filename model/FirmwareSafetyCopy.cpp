@@ -1,12 +1,11 @@
 #include "model/FirmwareSafetyCopy.h"
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
 
 #include "model/KeyStoreTransfer.h"
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 
 namespace rx::model {
 
@@ -32,21 +31,6 @@ bool StampIsPlain(const std::string& stamp) {
         }
     }
     return true;
-}
-
-std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::filesystem::path& file,
-                                                       std::size_t largest) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes(largest + 1);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
 }
 
 }  // namespace
@@ -94,7 +78,7 @@ int WriteSafetyCopy(const std::filesystem::path& root, const std::string& stamp,
 }
 
 std::optional<std::filesystem::path> PendingSafetyCopy(const std::filesystem::path& root) {
-    const auto marker = ReadSmallFile(root / kMarkerName, kLongestStamp);
+    const auto marker = platform::ReadRegularFile(root / kMarkerName, kLongestStamp + 1);
     if (!marker) {
         return std::nullopt;
     }
@@ -118,7 +102,7 @@ int ClearPendingSafetyCopy(const std::filesystem::path& root) {
 }
 
 std::optional<LightingRecords> ReadSafetyLighting(const std::filesystem::path& folder) {
-    const auto bytes = ReadSmallFile(SafetyCopyLighting(folder), kLightingFileSize);
+    const auto bytes = platform::ReadRegularFile(SafetyCopyLighting(folder), kLightingFileSize + 1);
     if (!bytes || bytes->size() != kLightingFileSize) {
         return std::nullopt;
     }

@@ -1,7 +1,6 @@
 #include "model/ProfileFile.h"
 
 #include <array>
-#include <fstream>
 #include <mutex>
 #include <new>
 #include <string>
@@ -11,6 +10,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/LittleEndian.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFile.h"
 #include "platform/StoreLocks.h"
 #include "skin/LanguageTables.h"
 #include "skin/TextFormat.h"
@@ -22,22 +22,6 @@ namespace {
 constexpr std::uintmax_t kLargestFile = 0xFFFFFFFFu;  // the total length is a 32-bit field
 constexpr std::size_t kCheckedHeaderSize = kHeaderSize;
 constexpr std::uint8_t kLargestFlag = 1;
-
-// Reads up to `size` bytes from the start of `file`; nullopt when it cannot be opened or read.
-std::optional<std::vector<std::uint8_t>> ReadStart(const std::filesystem::path& file,
-                                                   std::size_t size) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes(size);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
-}
 
 bool HeaderValid(std::span<const std::uint8_t> header) {
     const std::uint32_t total = GetLe32(header, kHeaderTotalOffset);
@@ -72,14 +56,15 @@ int CheckProfileFile(const std::filesystem::path& file) {
     if (!std::filesystem::is_regular_file(file, error)) {
         return 0;
     }
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error) {
+    const auto in = platform::RegularFile::Open(file);
+    if (!in) {
         return kProfileFileUnreadable;
     }
+    const std::uint64_t size = in->Size();
     if (size > kLargestFile || size < kImageSize) {
         return 0;
     }
-    const auto header = ReadStart(file, kCheckedHeaderSize);
+    const auto header = in->ReadStart(kCheckedHeaderSize);
     if (!header) {
         return kProfileFileUnreadable;
     }
@@ -102,20 +87,14 @@ void ShowProfileCheckNotice(const std::filesystem::path& file, int checkResult) 
 }
 
 int LoadKeyStore(const std::filesystem::path& file, KeyStore& store) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    std::ifstream in(file, std::ios::binary);
-    if (error || !in) {
+    const auto in = platform::RegularFile::Open(file);
+    if (!in) {
         return 0;
     }
     // The file is read piece by piece straight into the store; only what the headers declare.
     return store.Deserialise(
-        [&in](std::size_t offset, std::span<std::uint8_t> out) {
-            in.seekg(static_cast<std::streamoff>(offset));
-            in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-            return in.good() || static_cast<std::size_t>(in.gcount()) == out.size();
-        },
-        static_cast<std::size_t>(size));
+        [&in](std::size_t offset, std::span<std::uint8_t> out) { return in->ReadAt(offset, out); },
+        static_cast<std::size_t>(in->Size()));
 }
 
 int NewKeyStoreFile(const std::filesystem::path& file) {

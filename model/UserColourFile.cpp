@@ -1,14 +1,13 @@
 #include "model/UserColourFile.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
+#include "platform/RegularFile.h"
 #include "platform/TextCodec.h"
 
 namespace rx::model {
@@ -20,6 +19,8 @@ constexpr std::u16string_view kDefaultTool = u"0";
 constexpr std::u16string_view kDefaultColourText = u"0,0,0";
 constexpr std::u16string_view kDefaultKeyColourText = u"255,0,0,1";
 constexpr int kChannelMax = 255;
+// The shipped default is copied whole or not at all, up to the size an INI file may have.
+constexpr std::size_t kLargestUserColourFile = platform::kLargestIniFile;
 
 bool IsSet(int set) {
     return set >= 0 && set < kUserSetCount;
@@ -231,17 +232,13 @@ UserSet UserColourFile::ReadUserSet(int set) const {
 
 int CopyDefaultUserColourFile(const std::filesystem::path& defaultPrefix,
                               const std::filesystem::path& userPrefix, int profile) {
-    std::ifstream in(UserColourFilePath(defaultPrefix, kDefaultUserColourFileNumber),
-                     std::ios::binary);
-    if (!in) {
+    const auto bytes =
+        platform::ReadRegularFile(UserColourFilePath(defaultPrefix, kDefaultUserColourFileNumber),
+                                  kLargestUserColourFile + 1);
+    if (!bytes || bytes->size() > kLargestUserColourFile) {
         return 0;
     }
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        return 0;
-    }
-    return platform::WriteFileAtomically(UserColourFilePath(userPrefix, profile), bytes);
+    return platform::WriteFileAtomically(UserColourFilePath(userPrefix, profile), *bytes);
 }
 
 }  // namespace rx::model

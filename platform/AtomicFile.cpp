@@ -38,13 +38,28 @@ void SyncFolder(const std::filesystem::path& folder) {
     }
 }
 
+// A temporary name stays within the 255 bytes a file name may have, whatever the target's name;
+// the target's name is cut at a character boundary.
+std::string TemporaryStem(const std::string& name) {
+    constexpr std::size_t kLongestStem = 128;
+    if (name.size() <= kLongestStem) {
+        return name;
+    }
+    std::size_t cut = kLongestStem;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return name.substr(0, cut);
+}
+
 // Opens a new file beside the target, created exclusively so that a stale or foreign file of the
 // same name is never reused; opening with mode 0666 lets the umask decide as for any new file.
 int CreateTemporary(const std::filesystem::path& folder, const std::string& name,
                     std::string& temporary) {
     static std::atomic<unsigned> counter{0};
+    const std::string stem = TemporaryStem(name);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = (folder / ("." + name + "." + std::to_string(::getpid()) + "." +
+        temporary = (folder / ("." + stem + "." + std::to_string(::getpid()) + "." +
                                std::to_string(counter++) + ".tmp"))
                         .string();
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -53,6 +68,19 @@ int CreateTemporary(const std::filesystem::path& folder, const std::string& name
         }
     }
     return -1;
+}
+
+// Only a regular file the user may write is replaced: a device node, FIFO, socket or folder in the
+// target's place (directly or behind a link) is left alone, and so is a read-only file. `mode`
+// receives the permissions of the file replaced, 0 when there is none.
+bool MayReplace(const std::filesystem::path& target, mode_t& mode) {
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) != 0) {
+        mode = 0;
+        return errno == ENOENT;
+    }
+    mode = existing.st_mode & 0777;
+    return S_ISREG(existing.st_mode) && (mode & 0222) != 0 && ::access(target.c_str(), W_OK) == 0;
 }
 
 }  // namespace
@@ -71,15 +99,18 @@ int WriteFileAtomically(const std::filesystem::path& file, std::span<const std::
     if (folder.empty()) {
         folder = ".";
     }
+    mode_t mode = 0;
+    if (!MayReplace(target, mode)) {
+        return 0;
+    }
     std::string temporary;
     const int fd = CreateTemporary(folder, target.filename().string(), temporary);
     if (fd < 0) {
         return 0;
     }
-    // Keep the permissions of the file being replaced; a new file gets the ones the umask leaves.
-    struct stat existing {};
-    const bool modeKept =
-        ::stat(target.c_str(), &existing) != 0 || ::fchmod(fd, existing.st_mode & 07777) == 0;
+    // A replaced file keeps its permissions (a private settings file stays private); a new one
+    // gets what the umask leaves. Special bits are never carried over.
+    const bool modeKept = mode == 0 || ::fchmod(fd, mode) == 0;
     const bool written = modeKept && WriteAll(fd, bytes) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {

@@ -1,7 +1,6 @@
 #include "platform/Autostart.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 
 namespace rx::platform {
 
@@ -48,9 +48,17 @@ std::string_view Trim(std::string_view text) {
     return text.substr(first, text.find_last_not_of(kWhitespace) - first + 1);
 }
 
-// An entry in effect starts the program unless its main group says Hidden=true.
+// Desktop entries are a few hundred bytes; a larger one is not an entry this program wrote.
+constexpr std::size_t kLargestEntry = 64 * 1024;
+
+// An entry in effect starts the program unless its main group says Hidden=true or turns GNOME's
+// autostart off; an entry that cannot be read (or is no regular file) starts nothing.
 bool EntryStartsProgram(const fs::path& entry) {
-    std::ifstream in(entry);
+    const auto bytes = ReadRegularFile(entry, kLargestEntry + 1);
+    if (!bytes || bytes->size() > kLargestEntry) {
+        return false;
+    }
+    std::istringstream in(std::string(bytes->begin(), bytes->end()));
     bool mainGroup = false;
     for (std::string line; std::getline(in, line);) {
         const std::string_view text = Trim(line);
@@ -59,8 +67,13 @@ bool EntryStartsProgram(const fs::path& entry) {
             continue;
         }
         const std::size_t equals = text.find('=');
-        if (mainGroup && equals != std::string_view::npos &&
-            Trim(text.substr(0, equals)) == "Hidden" && Trim(text.substr(equals + 1)) == "true") {
+        if (!mainGroup || equals == std::string_view::npos) {
+            continue;
+        }
+        const std::string_view key = Trim(text.substr(0, equals));
+        const std::string_view value = Trim(text.substr(equals + 1));
+        if ((key == "Hidden" && value == "true") ||
+            (key == "X-GNOME-Autostart-enabled" && value == "false")) {
             return false;
         }
     }

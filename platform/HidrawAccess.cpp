@@ -1,5 +1,7 @@
 #include "platform/HidrawAccess.h"
 
+#include "platform/RegularFile.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -7,7 +9,6 @@
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string_view>
 #include <system_error>
@@ -39,11 +40,12 @@ std::size_t NodeNumber(const std::string& node) {
     return number;
 }
 
-std::string ReadSmallFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+// A uevent file is a few hundred bytes; nothing past this is read.
+constexpr std::size_t kLargestUevent = 4096;
+
+std::string ReadUevent(const fs::path& file) {
+    const auto bytes = ReadRegularFile(file, kLargestUevent);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
 }  // namespace
@@ -85,7 +87,7 @@ HidrawAccess CheckKeyboardAccess() {
          it.increment(error)) {
         std::uint32_t vendor = 0;
         std::uint32_t product = 0;
-        if (ParseHidId(ReadSmallFile(it->path() / "device" / "uevent"), vendor, product) &&
+        if (ParseHidId(ReadUevent(it->path() / "device" / "uevent"), vendor, product) &&
             vendor == kKeyboardVendorId && product == kKeyboardProductId) {
             nodes.push_back(it->path().filename().string());
         }

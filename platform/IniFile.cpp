@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <vector>
 
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 #include "platform/TextCodec.h"
 
 namespace rx::platform {
@@ -15,7 +15,6 @@ namespace {
 
 // Larger files are not INI files this program reads or writes; refusing them keeps a huge or
 // endless file from being pulled into memory.
-constexpr std::uintmax_t kMaxFileBytes = 16u * 1024 * 1024;
 
 enum class Encoding { Plain, Utf8Bom, Utf16Le };
 
@@ -71,23 +70,12 @@ bool NamesMatch(std::u16string_view a, std::u16string_view b) {
 
 // Reads the whole file; false for a missing, unreadable, non-regular or oversized file.
 bool ReadBytes(const std::filesystem::path& file, std::string& bytes) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
+    const auto read = ReadRegularFile(file, kLargestIniFile + 1);
+    if (!read || read->size() > kLargestIniFile) {
         return false;
     }
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec || size > kMaxFileBytes) {
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    bytes.assign(static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(size));
-    // A file that shrank while being read keeps only what was there.
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return !in.bad();
+    bytes.assign(read->begin(), read->end());
+    return true;
 }
 
 RawFile SplitEncoding(std::string_view bytes) {

@@ -17,6 +17,8 @@ namespace rx::platform {
 
 // The buffer size the program's lookups use: at most kIniValueCapacity - 1 characters come back.
 inline constexpr std::size_t kIniValueCapacity = 260;
+// A larger file (or one that is not a regular file) reads as missing.
+inline constexpr std::size_t kLargestIniFile = 16u * 1024 * 1024;
 
 // Reads `key` of `section`; returns `fallback` (quotes removed as for values) when the file,
 // section or key is missing. The result is cut to capacity - 1 characters.

@@ -1,12 +1,12 @@
 #include "shell/SingleInstance.h"
 
-#include "platform/ProgramMessages.h"
-#include "shell/CommandLine.h"
-#include "shell/StartupState.h"
 #include "platform/AppPaths.h"
 #include "platform/BackgroundProgram.h"
+#include "platform/ProgramMessages.h"
+#include "platform/RuntimeFolder.h"
 #include "platform/qt/RunningCopyChannel.h"
-#include "platform/qt/RuntimeFolder.h"
+#include "shell/CommandLine.h"
+#include "shell/StartupState.h"
 
 namespace rx::shell {
 

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QtEndian>
 
 namespace rx::platform {
@@ -63,7 +64,13 @@ void RunningCopyChannel::OnNewConnection() {
             const WindowMessage message = Decode(socket->read(kRequestSize));
             // One message per connection: whatever follows is not read.
             disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+            // Handling may run a nested event loop (a message box), in which the sender can give
+            // up and its socket be deleted: answer only a socket that is still there.
+            const QPointer<QLocalSocket> guarded(socket);
             const std::int64_t result = SendWindowMessage(window_.data(), message);
+            if (guarded.isNull() || socket->state() != QLocalSocket::ConnectedState) {
+                return;
+            }
             QByteArray answer(kAnswerSize, '\0');
             qToLittleEndian<qint64>(result, answer.data());
             socket->write(answer);

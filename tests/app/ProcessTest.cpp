@@ -152,6 +152,43 @@ class ProcessTest : public ::testing::Test {
 
     fs::path PerUserFolder() const { return root_ / "data" / "RX07B_EN"; }
 
+    // Runs the command-line tool of the program folder with the test's environment; its exit
+    // code (-1 when it did not end), with what it wrote.
+    int RunTool(const QStringList& arguments, QString* out = nullptr, QString* err = nullptr) {
+        QProcess tool;
+        tool.setProcessEnvironment(env_);
+        tool.start(QString::fromStdString((fs::path(RX_DIST_DIR) / "rx07b-tool").string()),
+                   arguments);
+        if (!tool.waitForFinished(kStartTimeoutMs)) {
+            tool.kill();
+            tool.waitForFinished(5000);
+            return -1;
+        }
+        if (out) {
+            *out = QString::fromUtf8(tool.readAllStandardOutput());
+        }
+        if (err) {
+            *err = QString::fromUtf8(tool.readAllStandardError());
+        }
+        return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    }
+
+    // How many reports of `command` the running program's simulated keyboard carried out; -1
+    // when it cannot be asked.
+    int CarriedOut(int command) {
+        QString state;
+        if (RunTool({"sim", "state"}, &state) != 0) {
+            return -1;
+        }
+        const QString prefix = QString("command %1 carried out ").arg(command);
+        for (const QString& line : state.split('\n')) {
+            if (line.startsWith(prefix)) {
+                return line.mid(prefix.size()).toInt();
+            }
+        }
+        return 0;
+    }
+
     QTemporaryDir temp_;
     fs::path root_;
     fs::path program_;
@@ -302,6 +339,43 @@ TEST_F(ProcessTest, StartSwitchStartsHidden) {
 
     Copy& shown = StartRunning({"Start"});
     EXPECT_FALSE(shown.trace.contains("hidden")) << shown.trace.toStdString();
+}
+
+TEST_F(ProcessTest, SimulatedKeyboardSteeredByTheToolIsFollowedByTheProgram) {
+    Copy& running = StartRunning();
+    // The tool's own short-lived simulated keyboard leaves the control socket to the program.
+    ASSERT_EQ(RunTool({"matrix", "1"}), 0);
+    QString state;
+    ASSERT_EQ(RunTool({"sim", "state"}, &state), 0);
+    EXPECT_TRUE(state.startsWith("plugged yes\n")) << state.toStdString();
+
+    ASSERT_EQ(RunTool({"sim", "unplug"}), 0);
+    EXPECT_TRUE(running.WaitForTrace("rx07b: icon 128")) << running.trace.toStdString();
+    running.trace.clear();
+    ASSERT_EQ(RunTool({"sim", "plug"}), 0);
+    EXPECT_TRUE(running.WaitForTrace("rx07b: icon 141")) << running.trace.toStdString();
+
+    // On the profile key's event the program reads the keyboard's settings for the new profile.
+    const int settingsReads = CarriedOut(3);
+    ASSERT_GT(settingsReads, 0);
+    ASSERT_EQ(RunTool({"sim", "profile", "2"}), 0);
+    const QDeadlineTimer deadline(kStartTimeoutMs);
+    while (CarriedOut(3) == settingsReads && !deadline.hasExpired()) {
+        QThread::msleep(50);
+    }
+    EXPECT_GT(CarriedOut(3), settingsReads);
+    EXPECT_EQ(running.process->state(), QProcess::Running);
+}
+
+TEST_F(ProcessTest, SimToolWithNoProgramRunningSaysSoInOneLine) {
+    for (const QStringList& arguments : {QStringList{"sim", "state"}, QStringList{"sim", "plug"}}) {
+        QString out;
+        QString err;
+        EXPECT_NE(RunTool(arguments, &out, &err), 0);
+        EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+        EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+        EXPECT_TRUE(err.contains("no program")) << err.toStdString();
+    }
 }
 
 }  // namespace

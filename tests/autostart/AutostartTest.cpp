@@ -3,6 +3,7 @@
 // exactly the expected file, with or without a system-wide entry.
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -153,7 +154,7 @@ TEST_F(Autostart, OnAndOffLeaveExactlyTheExpectedEntry) {
     EXPECT_EQ(UserFolder(), std::vector<std::string>{"rx07b.desktop"});
 }
 
-TEST_F(Autostart, HiddenCountsOnlyInTheMainGroup) {
+TEST_F(Autostart, HiddenOrGnomeSwitchCountsOnlyInTheMainGroup) {
     fs::create_directories(config_ / "autostart");
     const struct {
         const char* entry;
@@ -163,11 +164,20 @@ TEST_F(Autostart, HiddenCountsOnlyInTheMainGroup) {
         {"[Desktop Entry]\nExec=x\nHidden=false\n", true},
         {"[Desktop Entry]\nExec=x\n[Desktop Action a]\nHidden=true\n", true},
         {"[Desktop Entry]\nExec=x\nX-Hidden=true\n", true},
+        {"[Desktop Entry]\nExec=x\nX-GNOME-Autostart-enabled=false\n", false},
+        {"[Desktop Entry]\nExec=x\nX-GNOME-Autostart-enabled=true\n", true},
     };
     for (const auto& c : cases) {
         WriteBytes(AutostartEntryFile(), c.entry);
         EXPECT_EQ(IsAutostartOn(), c.on) << c.entry;
     }
+    // An entry that is no regular file, or far larger than any entry, starts nothing; a FIFO is
+    // never opened, so asking does not wait for a writer.
+    WriteBytes(AutostartEntryFile(), "[Desktop Entry]\nExec=x\n" + std::string(70000, '#'));
+    EXPECT_FALSE(IsAutostartOn());
+    fs::remove(AutostartEntryFile());
+    ASSERT_EQ(::mkfifo(AutostartEntryFile().c_str(), 0600), 0);
+    EXPECT_FALSE(IsAutostartOn());
 }
 
 }  // namespace

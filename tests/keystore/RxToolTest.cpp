@@ -74,6 +74,8 @@ TEST_F(RxTool, RestoreBackupAndDumpRoundTrip) {
     EXPECT_NE(dump.out.find("\"name\": \"hello\", \"cycles\": 2"), std::string::npos) << dump.out;
 
     EXPECT_EQ(Tool("profile 3").exitCode, 0);
+    // Extra words are a mistake, not something to ignore: nothing is selected.
+    EXPECT_EQ(Tool("profile 2 3").exitCode, 2);
     EXPECT_EQ(Tool("profile").out, "3\n");
     EXPECT_EQ(Tool("settings").out.size(), 44u * 3);
 }

@@ -42,7 +42,8 @@ class LightingTool : public ::testing::Test {
         SetRecord(0, {1, 8, 4, 0, 0xFF, 0xFF, 0xFF, 0xFF});
         SetRecord(1, {2, 3, 9, 255, 0, 10, 20, 30});
         SetRecord(2, {6, 14, 0, 0, 1, 0, 128, 255});
-        state_[kLightingAt + 2 * kRecordSize + 15] = 7;  // a report rate above 3 reads as 3
+        state_[kLightingAt + 2 * kRecordSize + 15] =
+            255;  // shown as held, not as the window reads it
         state_[kLightingAt + 2 * kRecordSize + 17] = 2;
         state_[kLightingAt + 2 * kRecordSize + 25] = 5;
         state_[kLightingAt + 2 * kRecordSize + 28] = 1;
@@ -119,7 +120,7 @@ TEST_F(LightingTool, ShowListsTheOfferedModesAndDecodesEveryProfile) {
               "  multicolour on\n"
               "  colour 0,128,255\n"
               "  choice 2\n"
-              "  rate 3\n"
+              "  rate 255\n"
               "  second colour 5,0,0 multicolour on\n"
               "  third colour 0,0,9 multicolour off\n");
 }

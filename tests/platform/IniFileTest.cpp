@@ -347,5 +347,41 @@ TEST(AtomicFile, WritesThroughALink) {
     EXPECT_EQ(ReadBytes(folder / "target.ini"), "n");
 }
 
+TEST(AtomicFile, ReplacesOnlyARegularFileTheUserMayWrite) {
+    TempFolder folder;
+    const std::vector<std::uint8_t> bytes = {'n', 'e', 'w'};
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0666), 0);
+    std::filesystem::create_symlink("fifo", folder / "link-to-fifo");
+    std::filesystem::create_directory(folder / "folder");
+    WriteBytes(folder / "read-only", "old");
+    ::chmod((folder / "read-only").c_str(), 0444);
+
+    for (const char* name : {"fifo", "link-to-fifo", "folder", "read-only"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(WriteFileAtomically(folder / name, bytes), 0);
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat((folder / "fifo").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link-to-fifo"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "folder"));
+    EXPECT_EQ(ReadBytes(folder / "read-only"), "old");
+    // Nothing is left behind by the refusals.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
+                            std::filesystem::directory_iterator()),
+              4);
+}
+
+TEST(AtomicFile, ANameAtTheLengthLimitStillGetsItsTemporaryFile) {
+    TempFolder folder;
+    // 255 bytes, the longest a name may be, with a two-byte character across the temporary's cut.
+    std::string name(127, 'a');
+    name += "\xC3\xA9";
+    name += std::string(255 - name.size(), 'b');
+    ASSERT_EQ(name.size(), 255u);
+    ASSERT_EQ(WriteFileAtomically(folder / name, std::vector<std::uint8_t>{'x'}), 1);
+    EXPECT_EQ(ReadBytes(folder / name), "x");
+}
+
 }  // namespace
 }  // namespace rx::platform

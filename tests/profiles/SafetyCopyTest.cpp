@@ -1,6 +1,7 @@
 // The copy taken before a firmware update, as files: which pending copies are offered back and
 // which lighting files are taken.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QTemporaryDir>
 #include <filesystem>
@@ -57,6 +58,16 @@ TEST(SafetyCopy, OnlyAMarkerNamingACompleteCopyInsideTheRootIsPending) {
             EXPECT_EQ(*pending, complete);
         }
     }
+    // A marker that is no file of its own is not read (a FIFO would never answer).
+    std::filesystem::remove(root / "pending");
+    ASSERT_EQ(::mkfifo((root / "pending").c_str(), 0600), 0);
+    EXPECT_FALSE(model::PendingSafetyCopy(root).has_value());
+    std::filesystem::remove(root / "pending");
+    std::filesystem::create_directory(root / "pending");
+    EXPECT_FALSE(model::PendingSafetyCopy(root).has_value());
+    std::filesystem::remove(root / "pending");
+
+    WriteBytes(root / "pending", Text("20261215-093000"));
     EXPECT_EQ(model::ClearPendingSafetyCopy(root), 1);
     EXPECT_FALSE(model::PendingSafetyCopy(root).has_value());
     EXPECT_TRUE(std::filesystem::exists(model::SafetyCopyKeys(complete)));

@@ -86,8 +86,10 @@ int Show(model::LightingModel& model, std::ostream& out, std::ostream& err) {
             << "  direction " << state.direction << '\n'
             << "  multicolour " << OnOff(state.multicolour) << '\n'
             << "  colour " << ColourText(state.colour) << '\n'
-            << "  choice " << state.colourChoice << '\n'
-            << "  rate " << state.reportRate << '\n'
+            << "  choice " << state.colourChoice
+            << '\n'
+            // The byte as the keyboard holds it: the program reads anything above 3 as 3.
+            << "  rate " << int{model.Record(profile)[model::kReportRateOffset]} << '\n'
             << "  second colour " << ColourText(state.secondColour) << " multicolour "
             << OnOff(state.secondMulticolour) << '\n'
             << "  third colour " << ColourText(state.thirdColour) << " multicolour "

@@ -12,6 +12,7 @@
 
 #include "device/Commands.h"
 #include "device/KorvelBinding.h"
+#include "korvel/control/SimControlRequest.h"
 #include "model/KeyStoreTransfer.h"
 #include "model/KeyboardState.h"
 #include "model/ProfileFile.h"
@@ -23,6 +24,7 @@
 #include "tools/rx07b-tool/ConsolePrompt.h"
 #include "tools/rx07b-tool/LightingCommand.h"
 #include "tools/rx07b-tool/ProfileDump.h"
+#include "tools/rx07b-tool/SimCommand.h"
 
 namespace {
 
@@ -44,7 +46,9 @@ const char kUsage[] =
     "  settings           the settings block in hex\n"
     "  lighting show      the modes offered and the three profiles' lighting\n"
     "  lighting set N FIELD VALUE  set mode, brightness, speed, direction, multicolour,\n"
-    "                     colour R,G,B, choice or rate of profile N (1 to 3)\n";
+    "                     colour R,G,B, choice or rate of profile N (1 to 3)\n"
+    "  sim COMMAND        steer the simulated keyboard of the running program: unplug, plug,\n"
+    "                     latency MS, silent N, refuse N, profile N, gbank A|B, state\n";
 
 int Fail(const std::string& reason) {
     std::cerr << "rx07b-tool: " << reason << '\n';
@@ -256,7 +260,8 @@ int RunOnKeyboard(Keyboard& keyboard, const std::vector<std::string>& args) {
 int RunKeyboardCommand(const std::filesystem::path& folder, const std::vector<std::string>& args) {
     const std::string& command = args[0];
     const bool needsFile = command == "backup" || command == "restore";
-    if ((needsFile || command == "matrix") && args.size() != 2) {
+    if (((needsFile || command == "matrix") && args.size() != 2) ||
+        (command == "profile" && args.size() > 2) || (command == "settings" && args.size() != 1)) {
         std::cerr << kUsage;
         return kExitUsage;
     }
@@ -298,6 +303,9 @@ int Run(const std::vector<std::string>& args, const char* argv0) {
     }
     if (args[0] == "dump" && (args.size() == 2 || (args.size() == 3 && args[1] == "--json"))) {
         return Dump(args.back(), args.size() == 3);
+    }
+    if (args[0] == "sim") {
+        return rx::tool::RunSim(args, korvel::SimControlSocketPath(), std::cout, std::cerr);
     }
     if (args[0] == "check" || args[0] == "dump") {
         std::cerr << kUsage;
