@@ -4,7 +4,8 @@
 //
 //   rx07b-virtual-keyboard [--refuse-nodes] [--user NAME] COMMAND [ARGS...]
 //
-// RX07B_SIM_STATE names the simulated keyboard's memory file, as for RX07B_DEVICE=sim.
+// RX07B_SIM_STATE names the simulated keyboard's memory file, as for RX07B_DEVICE=sim, and
+// `rx07b-tool sim` steers it (unplug, plug, profile, faults) over the same control socket.
 // --refuse-nodes gives the nodes mode 000; --user runs the command as that user (root only), so
 // the mode refuses it. Ends with the command's exit code (128 + signal when it was killed).
 
@@ -22,6 +23,7 @@
 
 #include "KeyboardLink.h"
 #include "VirtualKeyboardTree.h"
+#include "korvel/SimControlServer.h"
 
 namespace {
 
@@ -126,6 +128,13 @@ int main(int argc, char** argv) {
     if (!link.Started()) {
         std::fprintf(stderr, "rx07b-virtual-keyboard: the virtual keyboard did not start\n");
         return kStartFailedExit;
+    }
+    // `rx07b-tool sim` steers this keyboard as it steers the program's simulated one; without the
+    // socket the keyboard still works, only unsteered.
+    korvel::SimControlServer control(korvel::SimKeyboard::Instance(),
+                                     korvel::SimControlSocketPath());
+    if (control.Start() < 0) {
+        std::fprintf(stderr, "rx07b-virtual-keyboard: no control socket for rx07b-tool sim\n");
     }
 
     struct sigaction forward {};
