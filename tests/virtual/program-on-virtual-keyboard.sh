@@ -26,6 +26,11 @@ main=
 runner=
 tray=
 cleanup() {
+    local status=$?
+    if ((status != 0)) && command -v import >/dev/null; then
+        import -window root "$build/virtual-program-failure.png" || true
+        echo "screen at the failure: $build/virtual-program-failure.png" >&2
+    fi
     [[ -n "$runner" ]] && kill "$runner" 2>/dev/null && wait "$runner" 2>/dev/null || true
     [[ -n "$tray" ]] && kill "$tray" 2>/dev/null || true
     rm -rf "$work"
@@ -121,6 +126,7 @@ assign_b_to_a
 holds $'profile 1\tA\tSingleKey\tB' || fail "Apply did not reach the keyboard"
 
 # Unplugged and plugged in again on the keyboard's side: the tray icon follows.
+echo "unplug and plug in again" >&2
 seen=$(trace_lines)
 sim unplug
 wait_trace "rx07b: icon 128" "$seen"
@@ -130,9 +136,17 @@ wait_trace "rx07b: icon 141" "$seen"
 sleep 1
 
 # The profile key on the keyboard: the window follows, so the next change goes to profile 2.
+# The window closed with the unplug; a second start opens the running copy's window again.
+seen=$(trace_lines)
+HOME=$work/home-root XDG_CONFIG_HOME=$work/home-root/config XDG_DATA_HOME=$work/home-root/data \
+    XDG_RUNTIME_DIR=$work/home-root/run "$dist/rx07b" || fail "the second start failed"
+wait_trace "rx07b: OPEN" "$seen"
+main=$(xdotool search --sync --onlyvisible --name "$(main_caption "$dist")" | head -n 1)
+sleep 2
+
+echo "profile 2 on the keyboard" >&2
 sim profile 2
 sleep 1.5
-xdotool key --window "$main" Return 2>/dev/null || true  # a question about pending edits, if any
 assign_b_to_a
 holds $'profile 2\tA\tSingleKey\tB' || fail "the window did not follow the keyboard to profile 2"
 stop_program
