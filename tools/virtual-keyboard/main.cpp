@@ -47,14 +47,14 @@ int Usage() {
     return kUsageExit;
 }
 
-// The fake tree's udev announcements are sent from inside the mock environment, so the runner
-// itself runs under the preload (the command inherits it): starts this program again under it
-// when it is not yet. Returns only when that fails.
 bool UnderPreload() {
     const char* preload = std::getenv("LD_PRELOAD");
     return preload && std::strstr(preload, kPreload);
 }
 
+// The fake tree's udev announcements are sent from inside the mock environment, so the runner
+// itself runs under the preload (the command inherits it): starts this program again under it
+// when it is not yet. Returns only when that fails.
 void EnterMockEnvironment(char** argv) {
     if (UnderPreload()) {
         return;
