@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "app/ProcessServices.h"
 #include "platform/AppPaths.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/SettingsStore.h"
@@ -50,7 +51,7 @@ int CVantorApp::Run() {
     platform::SetPrompt(&prompt);
     int exitCode = 0;
     {
-        ui::CVantorDlg window(arguments().mid(1), ui::ProcessServices());
+        ui::CVantorDlg window(arguments().mid(1), ProcessServices());
         prompt.SetOwner(&window);
         window.InitDialog();
         exitCode = exec();

@@ -1,3 +1,21 @@
+# rx_include_root(target SCOPE header ...): the target's include root in the build tree, holding a
+# link to each header at its path from the source root, so that includes keep that form
+# ("model/KeyStore.h"). A library gives only its own root as PUBLIC include directory: a target sees
+# its own headers and those of what it links, and an #include across the layering does not compile.
+function(rx_include_root target scope)
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  # Built anew at each configure, so that a moved or deleted header leaves no stale link behind.
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root})
+  foreach(header ${ARGN})
+    file(RELATIVE_PATH path ${CMAKE_SOURCE_DIR} ${header})
+    get_filename_component(folder ${root}/${path} DIRECTORY)
+    file(MAKE_DIRECTORY ${folder})
+    file(CREATE_LINK ${header} ${root}/${path} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
+
 # rx_glob_library(name DIR dir [QT] LIBS ...): a static library of every .cpp directly in `dir`
 # (a folder's files belong to its library without anyone listing them). A project library named in
 # LIBS (rx_...) must already be a target: folders are added in dependency order, and a misspelt or
@@ -16,7 +34,9 @@ function(rx_glob_library name)
     message(FATAL_ERROR "${name}: ${L_DIR} has no sources")
   endif()
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  set(headers ${sources})
+  list(FILTER headers INCLUDE REGEX "\\.h$")
+  rx_include_root(${name} PUBLIC ${headers})
   foreach(l ${L_LIBS})
     if(l MATCHES "^rx_" AND NOT TARGET ${l})
       message(FATAL_ERROR "${name}: dependency ${l} is not a target (yet)")

@@ -8,8 +8,8 @@
 #include <QUrl>
 #include <utility>
 
-#include "controls/ColorRef.h"
 #include "platform/Prompt.h"
+#include "platform/qt/ColorRef.h"
 
 namespace rx::controls {
 namespace {
@@ -130,7 +130,7 @@ void CHyperLink::ApplyLook() {
     setFont(look);
     const std::uint32_t colour = hovering_ ? hoverColour_ : visited_ ? visitedColour_ : linkColour_;
     QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, ColorOfColorRef(colour));
+    colours.setColor(QPalette::WindowText, platform::ColorOfColorRef(colour));
     setPalette(colours);
     update();
 }

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controls/ColorRef.h"
+#include "platform/qt/ColorRef.h"
 
 namespace rx::controls {
 namespace {
@@ -165,7 +165,7 @@ void CPngButton::paintEvent(QPaintEvent*) {
     }
     if (frame_) {
         // A two-pixel outline along the button's edges.
-        const QColor outline = ColorOfColorRef(frameColour_);
+        const QColor outline = platform::ColorOfColorRef(frameColour_);
         painter.fillRect(0, 0, width(), 2, outline);
         painter.fillRect(0, height() - 2, width(), 2, outline);
         painter.fillRect(0, 0, 2, height(), outline);
@@ -186,7 +186,7 @@ void CPngButton::DrawText(QPainter& painter, std::uint32_t colour) {
     font.setPixelSize(std::max(1, PixelHeight(pointSize_, logicalDpiY())));
     font.setWeight(static_cast<QFont::Weight>(rotated_ ? kRotatedWeight : kNormalWeight));
     painter.setFont(font);
-    painter.setPen(ColorOfColorRef(colour));
+    painter.setPen(platform::ColorOfColorRef(colour));
     const QString label = text().left(kMaxTextLength);
     const int alignment = AlignmentOfTextFormat(format_);
     QRect area = rect();

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "controls/ColorRef.h"
+#include "platform/qt/ColorRef.h"
 #include "platform/qt/WindowMessage.h"
 
 namespace rx::controls {
@@ -266,7 +266,7 @@ void CReportCtrl::SetCellColour(int row, int column, int role, std::uint32_t col
             if (QTableWidgetItem* cell = Cell(r, c)) {
                 cell->setData(role, colour == kSystemColour
                                         ? QVariant()
-                                        : QVariant(QBrush(ColorOfColorRef(colour))));
+                                        : QVariant(QBrush(platform::ColorOfColorRef(colour))));
             }
         }
     }

@@ -7,6 +7,7 @@
 
 #include "controls/ColourPalettePopup.h"
 #include "platform/Prompt.h"
+#include "platform/qt/ColorRef.h"
 
 namespace rx::controls {
 namespace {
@@ -96,13 +97,13 @@ void CSkinColorBtn::paintEvent(QPaintEvent*) {
     painter.drawRect(swatch.adjusted(0, 0, -1, -1));
     const std::uint32_t shown = ShownColour();
     if (shown != kNoColour && isEnabled()) {
-        painter.fillRect(swatch.adjusted(1, 1, -1, -1), ColorOfColorRef(shown));
+        painter.fillRect(swatch.adjusted(1, 1, -1, -1), platform::ColorOfColorRef(shown));
     }
 
     const int arrowLeft = (right + 1) / 2 + (left - 1) + 3;
     const QRect arrowArea(QPoint(arrowLeft, top - 2), QPoint(right, bottom + 1));
     painter.setPen(Qt::black);
-    painter.setBrush(ColorOfColorRef(kArrowAreaGrey));
+    painter.setBrush(platform::ColorOfColorRef(kArrowAreaGrey));
     painter.drawRect(arrowArea.adjusted(0, 0, -1, -1));
 
     const int arrowRight = right + 1;

@@ -10,9 +10,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "controls/ColorRef.h"
-
 namespace rx::controls {
+
+// "No colour": the button shows none.
+inline constexpr std::uint32_t kNoColour = 0xFFFFFFFF;
 
 class ColourPalettePopup;
 

@@ -2,7 +2,7 @@
 
 #include <QPalette>
 
-#include "controls/ColorRef.h"
+#include "platform/qt/ColorRef.h"
 
 namespace rx::controls {
 
@@ -16,7 +16,7 @@ ColorStatic::ColorStatic(QWidget* parent) : QLabel(parent) {
 void ColorStatic::SetLabelColor(std::uint32_t colour) {
     colour_ = colour;
     QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, ColorOfColorRef(colour));
+    colours.setColor(QPalette::WindowText, platform::ColorOfColorRef(colour));
     setPalette(colours);
     repaint();
 }

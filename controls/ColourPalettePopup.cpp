@@ -5,7 +5,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "controls/ColorRef.h"
+#include "platform/qt/ColorRef.h"
 
 namespace rx::controls {
 namespace {
@@ -42,7 +42,7 @@ ColourPalettePopup::ColourPalettePopup(const std::vector<std::uint32_t>& colours
         swatch->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid "
                                              "#808080; } QToolButton:hover { border: 1px solid "
                                              "#000000; }")
-                                  .arg(ColorOfColorRef(colour).name()));
+                                  .arg(platform::ColorOfColorRef(colour).name()));
         connect(swatch, &QToolButton::clicked, this, [this, colour] {
             emit colourChosen(colour);
             close();

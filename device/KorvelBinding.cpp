@@ -4,6 +4,7 @@
 
 #include "korvel/korvel.h"
 #include "korvel/korvel_check.h"
+#include "platform/KeyboardUsbIds.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -16,12 +17,15 @@ namespace rx::device {
 namespace {
 
 constexpr std::uint32_t kMatchAll = 15;
-constexpr std::uint16_t kVendorId = 0x0C45;
-constexpr std::uint16_t kProductId = 0x7631;
 
-constexpr KorvelUnitId kControlUnit{kMatchAll, kVendorId, kProductId, 0xFF1C, 0x0092, 0};
-constexpr KorvelUnitId kEventUnit{kMatchAll, kVendorId, kProductId, 0x000C, 0x0001, 0};
-constexpr KorvelUnitId kIndicatorUnit{kMatchAll, kVendorId, kProductId, 0x0008, 0x0089, 0};
+// The keyboard's interface with the HID usage page and usage.
+constexpr KorvelUnitId KeyboardUnit(std::uint16_t usagePage, std::uint16_t usage) {
+    return {kMatchAll, kKeyboardVendorId, kKeyboardProductId, usagePage, usage, 0};
+}
+
+constexpr KorvelUnitId kControlUnit = KeyboardUnit(0xFF1C, 0x0092);
+constexpr KorvelUnitId kEventUnit = KeyboardUnit(0x000C, 0x0001);
+constexpr KorvelUnitId kIndicatorUnit = KeyboardUnit(0x0008, 0x0089);
 
 // The indicator report at start-up: G bank 2.
 constexpr std::array<std::uint8_t, 2> kStartIndicatorReport{5, 2};

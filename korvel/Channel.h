@@ -5,11 +5,12 @@
 #include <optional>
 
 #include "korvel/korvel.h"
+#include "platform/KeyboardUsbIds.h"
 
 namespace korvel {
 
-inline constexpr std::uint16_t kVendorId = 0x0C45;
-inline constexpr std::uint16_t kProductId = 0x7631;
+inline constexpr std::uint16_t kVendorId = rx::kKeyboardVendorId;
+inline constexpr std::uint16_t kProductId = rx::kKeyboardProductId;
 
 enum class Channel { Control, Event, Indicator };
 inline constexpr int kChannelCount = 3;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "skin/LanguageTables.h"
-#include "skin/TextFormat.h"
+#include "lang/LanguageTables.h"
+#include "lang/TextFormat.h"
 
 namespace rx::model {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/MacroRecord.h"
+#include "platform/KeyboardUsbIds.h"
 #include "platform/LittleEndian.h"
 
 namespace rx::model {
@@ -11,8 +12,6 @@ namespace {
 
 constexpr std::uint16_t kDeviceHeaderSignature = 0x484B;
 constexpr std::uint32_t kDeviceHeaderDataSize = 32800;  // this header plus the four pages
-constexpr std::uint16_t kVendorId = 0x0C45;
-constexpr std::uint16_t kProductId = 0x7631;
 constexpr std::uint32_t kDeviceHeaderMark = 0x000E1C4F;
 // Device header fields, offsets from the start of that header.
 constexpr std::size_t kDeviceSignatureOffset = 0;
@@ -75,8 +74,8 @@ void WriteImageHeaders(std::span<std::uint8_t, kImageSize> image, std::uint16_t 
     PutLe32(device, kDeviceDataSizeOffset, kDeviceHeaderDataSize);
     PutLe16(device, kDevicePagesOffset, static_cast<std::uint16_t>(kPageCount));
     PutLe16(device, kDeviceEntriesPerPageOffset, static_cast<std::uint16_t>(kEntriesPerPage));
-    PutLe16(device, kDeviceVendorOffset, kVendorId);
-    PutLe16(device, kDeviceProductOffset, kProductId);
+    PutLe16(device, kDeviceVendorOffset, kKeyboardVendorId);
+    PutLe16(device, kDeviceProductOffset, kKeyboardProductId);
     PutLe32(device, kDeviceMarkOffset, kDeviceHeaderMark);
 }
 

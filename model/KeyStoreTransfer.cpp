@@ -7,12 +7,11 @@
 #include <vector>
 
 #include "device/Commands.h"
+#include "lang/LanguageTables.h"
 #include "model/MacroBlock.h"
 #include "platform/AtomicFile.h"
 #include "platform/LittleEndian.h"
-#include "platform/Prompt.h"
 #include "platform/StoreLocks.h"
-#include "skin/LanguageTables.h"
 
 namespace rx::model {
 
@@ -96,18 +95,6 @@ SendOutcome SendKeyStore(KeyStore& store, SendScope scope, KeyboardState& keyboa
     device::EndConfigWrite(exchange);
     return {result == device::kResultOk ? 1 : 0,
             encoded.withNames ? SendNotice::None : SendNotice::NamesLeftOut};
-}
-
-void ShowSendNotice(SendNotice notice) {
-    if (notice == SendNotice::None) {
-        return;
-    }
-    const std::u16string_view textKey = notice == SendNotice::MacrosTooLong
-                                            ? u"EXTRA_MACRO_TOO_LONG"
-                                            : u"EXTRA_PROFILE_SPACE_TIGHT";
-    platform::CurrentPrompt().Message(skin::LoadText(textKey, skin::GetLanguageIndex()), u"",
-                                      platform::PromptButtons::Ok, platform::PromptIcon::Warning,
-                                      true);
 }
 
 void ReleaseSendCopy() {

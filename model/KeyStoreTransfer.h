@@ -28,14 +28,10 @@ struct SendOutcome {
 // Sends `store` to the keyboard. The caller holds the key store lock; the send copy is made and
 // encoded under the send lock. A macro list too large for the keyboard's macro space sends
 // nothing; names that do not fit are left out. Sending the current profile when it cannot be
-// read sends nothing. The notice is shown by the caller, with ShowSendNotice, once the key store
+// read sends nothing. The caller shows the notice once the key store
 // lock is released: a message box waits for the user, and device threads need the lock.
 SendOutcome SendKeyStore(KeyStore& store, SendScope scope, KeyboardState& keyboard,
                          device::CommandExchange& exchange);
-
-// The top-most message box of a notice: "EXTRA_MACRO_TOO_LONG" or "EXTRA_PROFILE_SPACE_TIGHT";
-// nothing for None. Call it without holding the key store lock or the send lock.
-void ShowSendNotice(SendNotice notice);
 
 // Releases the send copy (at shutdown), under the send lock.
 void ReleaseSendCopy();

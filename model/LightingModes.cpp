@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "lang/LanguageTables.h"
 #include "model/LightingSettings.h"
 #include "platform/TextCodec.h"
-#include "skin/LanguageTables.h"
 
 namespace rx::model {
 

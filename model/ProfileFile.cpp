@@ -9,11 +9,8 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/LittleEndian.h"
-#include "platform/Prompt.h"
 #include "platform/RegularFile.h"
 #include "platform/StoreLocks.h"
-#include "skin/LanguageTables.h"
-#include "skin/TextFormat.h"
 
 namespace rx::model {
 
@@ -74,16 +71,6 @@ int CheckProfileFile(const std::filesystem::path& file) {
         return kProfileFileMismatch;
     }
     return 1;
-}
-
-void ShowProfileCheckNotice(const std::filesystem::path& file, int checkResult) {
-    if (checkResult != kProfileFileMismatch) {
-        return;
-    }
-    const std::u16string format = skin::LoadText(u"PROFILE_FORMAT_ERROR", skin::GetLanguageIndex());
-    platform::CurrentPrompt().Message(skin::FormatText(format, {file.u16string()}), u"",
-                                      platform::PromptButtons::Ok, platform::PromptIcon::Error,
-                                      true);
 }
 
 int LoadKeyStore(const std::filesystem::path& file, KeyStore& store) {

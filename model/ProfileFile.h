@@ -11,7 +11,7 @@ namespace rx::model {
 // CheckProfileFile's result for a file that cannot be opened. Only the headers are read, so no
 // check runs out of memory.
 inline constexpr int kProfileFileUnreadable = -2;
-// CheckProfileFile's result for a file whose headers do not match: the user is told.
+// CheckProfileFile's result for a file whose headers do not match: the caller tells the user.
 inline constexpr int kProfileFileMismatch = -4;
 
 // Writes `store` to `file` under the key store lock (taken again when the caller holds it). The
@@ -23,11 +23,6 @@ int WriteProfileFile(const std::filesystem::path& file, KeyStore& store);
 // 0 when missing or short, kProfileFileMismatch when the headers do not match,
 // kProfileFileUnreadable when it cannot be opened.
 int CheckProfileFile(const std::filesystem::path& file);
-
-// Tells the user what a check found: "PROFILE_FORMAT_ERROR" with the path for
-// kProfileFileMismatch, nothing for any other result. Call it without holding the key store lock:
-// the message box waits for the user.
-void ShowProfileCheckNotice(const std::filesystem::path& file, int checkResult);
 
 // Replaces `store` by the profile file `file`. The caller holds the key store lock. 0, with the
 // store unchanged, when the file cannot be read, is shorter than its headers declare or holds

@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace rx::platform {
+#include "platform/KeyboardUsbIds.h"
 
-inline constexpr std::uint32_t kKeyboardVendorId = 0x0C45;
-inline constexpr std::uint32_t kKeyboardProductId = 0x7631;
+namespace rx::platform {
 
 struct HidrawAccess {
     std::vector<std::string> openable;  // device nodes ("/dev/hidraw3") opened read-write

@@ -6,11 +6,11 @@
 #include <QLabel>
 #include <QUrl>
 
-#include "shell/CTrayIcon.h"
 #include "controls/ControlId.h"
+#include "lang/LanguageTables.h"
 #include "platform/AppPaths.h"
 #include "platform/qt/WindowMessage.h"
-#include "skin/LanguageTables.h"
+#include "shell/CTrayIcon.h"
 #include "skin/LayoutFile.h"
 
 namespace rx::shell {
@@ -83,8 +83,8 @@ void CAboutDlg::OnInitDialog() {
     show();
     link_.SetURL(LinkAddress());
     link_.setText(link_.URL());
-    platform::SendWindowMessage(
-        this, {rx::kLanguageMessage, rx::kLanguageTag, skin::GetLanguageIndex()});
+    platform::SendWindowMessage(this,
+                                {rx::kLanguageMessage, rx::kLanguageTag, skin::GetLanguageIndex()});
 }
 
 void CAboutDlg::done(int result) {

@@ -7,10 +7,10 @@
 #include <string>
 #include <utility>
 
+#include "lang/LanguageTables.h"
 #include "platform/AppPaths.h"
 #include "platform/Autostart.h"
 #include "platform/qt/WindowMessage.h"
-#include "skin/LanguageTables.h"
 #include "skin/MenuText.h"
 
 namespace rx::shell {

@@ -2,11 +2,11 @@
 
 #include <mutex>
 
+#include "platform/AppPaths.h"
+#include "platform/StoreLocks.h"
 #include "shell/PerUserFolder.h"
 #include "shell/SingleInstance.h"
 #include "shell/StartupState.h"
-#include "platform/AppPaths.h"
-#include "platform/StoreLocks.h"
 
 namespace rx::shell {
 
@@ -30,6 +30,16 @@ BoundDevice BindDeviceServiceOrEnd(const std::filesystem::path& programFolder,
         EndProcessAtOnce();
     }
     return bound;
+}
+
+BoundDevice BindProgramDeviceServiceOrEnd(device::ReportHandler onEventReport,
+                                          device::CountHandler onCountChanged) {
+    return BindDeviceServiceOrEnd(platform::Paths().programFolder, std::move(onEventReport),
+                                  std::move(onCountChanged));
+}
+
+int WriteBankIndicator(std::span<const std::uint8_t> report) {
+    return device::KorvelBinding::Instance().WriteIndicator(report);
 }
 
 platform::AppPaths PreparePerUserFolder(platform::AppPaths paths) {

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <span>
 
 #include <filesystem>
 
@@ -25,6 +26,11 @@ struct BoundDevice {
 BoundDevice BindDeviceServiceOrEnd(const std::filesystem::path& programFolder,
                                    device::ReportHandler onEventReport,
                                    device::CountHandler onCountChanged);
+// The same for the library beside this program (the path table's program folder).
+BoundDevice BindProgramDeviceServiceOrEnd(device::ReportHandler onEventReport,
+                                          device::CountHandler onCountChanged);
+// Sends the G-bank indicator report through the bound library: 1, or 0 when it failed.
+int WriteBankIndicator(std::span<const std::uint8_t> report);
 
 // `paths` with the per-user entries added; the process's path table gets them too (the language
 // lookups of other threads read it). Seeds the per-user folder on the first run.

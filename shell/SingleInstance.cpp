@@ -35,7 +35,8 @@ int SendToRunningCopy(const platform::WindowMessage& message, std::int64_t* resu
                                                            result);
 }
 
-void ApplyCommandLineAndInstanceRule(const QStringList& arguments) {
+bool ApplyCommandLineAndInstanceRule(const QStringList& arguments) {
+    bool startHidden = false;
     for (const QString& argument : arguments) {
         switch (ClassifyArgument(argument)) {
             case CommandSwitch::Kill:
@@ -43,7 +44,7 @@ void ApplyCommandLineAndInstanceRule(const QStringList& arguments) {
                 SendToRunningCopy({kKillMessage, kKillTag, 0});
                 EndProcessAtOnce();
             case CommandSwitch::Start:
-                State().startHidden = true;
+                startHidden = true;
                 break;
             case CommandSwitch::None:
                 break;
@@ -58,6 +59,7 @@ void ApplyCommandLineAndInstanceRule(const QStringList& arguments) {
         }
     }
     platform::StartBackgroundProgram(platform::Paths().backgroundProgram);
+    return startHidden;
 }
 
 }  // namespace rx::shell

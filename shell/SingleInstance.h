@@ -25,9 +25,9 @@ QString WindowMarkSocket();
 int SendToRunningCopy(const platform::WindowMessage& message, std::int64_t* result = nullptr);
 
 // `arguments` are those after the program name. "/Kill" asks a running copy to exit and ends
-// this process; "/Start" sets the start-hidden flag. When another copy holds the instance lock
-// and answers, it is sent OPEN and this process ends. Otherwise the background program is
-// started and the function returns: this copy runs.
-void ApplyCommandLineAndInstanceRule(const QStringList& arguments);
+// this process. When another copy holds the instance lock and answers, it is sent OPEN and this
+// process ends. Otherwise the background program is started and the function returns whether
+// "/Start" asked to start hidden: this copy runs.
+bool ApplyCommandLineAndInstanceRule(const QStringList& arguments);
 
 }  // namespace rx::shell

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QWidget>
-#include <atomic>
 #include <memory>
 
 #include "platform/NamedEvents.h"
@@ -12,11 +11,8 @@
 
 namespace rx::shell {
 
+// Starting hidden is device presence's to keep (device/DevicePresence.h).
 struct StartupState {
-    // Set by "/Start", and by device presence when no keyboard is found at start and after the
-    // first automatic opening; while set, finding a keyboard does not open the main window.
-    std::atomic<bool> startHidden{false};
-
     // UI thread only.
     platform::InstanceLock instanceLock;
     platform::NamedEvents namedEvents;

@@ -2,10 +2,10 @@
 
 #include <atomic>
 
+#include "lang/LanguageTables.h"
+#include "lang/TextFormat.h"
 #include "platform/HidrawAccess.h"
 #include "platform/TextCodec.h"
-#include "skin/LanguageTables.h"
-#include "skin/TextFormat.h"
 
 namespace rx::skin {
 

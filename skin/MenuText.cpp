@@ -1,6 +1,6 @@
 #include "skin/MenuText.h"
 
-#include "skin/LanguageTables.h"
+#include "lang/LanguageTables.h"
 
 namespace rx::skin {
 

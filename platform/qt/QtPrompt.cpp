@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "controls/ColorRef.h"
+#include "platform/qt/ColorRef.h"
 
 namespace rx::platform {
 
@@ -240,12 +240,12 @@ std::optional<std::filesystem::path> AskForFile(std::shared_ptr<QtPromptState> s
 }
 
 std::optional<std::uint32_t> ShowColourDialog(QtPromptState& state, std::uint32_t initial) {
-    QColorDialog dialog(controls::ColorOfColorRef(initial), Parent(state));
+    QColorDialog dialog(ColorOfColorRef(initial), Parent(state));
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (Run(state, dialog) != QDialog::Accepted) {
         return std::nullopt;
     }
-    return controls::ColorRefOfColor(dialog.selectedColor());
+    return ColorRefOfColor(dialog.selectedColor());
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "korvel/korvel.h"
+#include "platform/KeyboardUsbIds.h"
 
 namespace rx::device {
 namespace {
@@ -18,9 +20,18 @@ const std::filesystem::path kFakeFolder = FAKE_SERVICE_DIR;
 const std::filesystem::path kFakeLibrary = kFakeFolder / KorvelBinding::LibraryFileName();
 const std::filesystem::path kLibraryMissingAnExport = LIBRARY_MISSING_AN_EXPORT;
 
-const std::string kControlUnit = "15:0C45:7631:FF1C:0092:0";
-const std::string kEventUnit = "15:0C45:7631:000C:0001:0";
-const std::string kIndicatorUnit = "15:0C45:7631:0008:0089:0";
+// A unit identifier as the fake library writes it down: match mask, vendor, product, usage page,
+// usage and index.
+std::string UnitText(unsigned usagePage, unsigned usage) {
+    char text[32];
+    std::snprintf(text, sizeof text, "15:%04X:%04X:%04X:%04X:0", unsigned{kKeyboardVendorId},
+                  unsigned{kKeyboardProductId}, usagePage, usage);
+    return text;
+}
+
+const std::string kControlUnit = UnitText(0xFF1C, 0x0092);
+const std::string kEventUnit = UnitText(0x000C, 0x0001);
+const std::string kIndicatorUnit = UnitText(0x0008, 0x0089);
 
 // What the handlers received, from whichever thread called them.
 struct Received {

@@ -32,20 +32,20 @@ TEST(Apply, WritesPendingChangesAndStaysEnabledWhenTheKeyboardRefuses) {
     };
     MainWindowSession session;
     ASSERT_TRUE(session.StartWithKeyboard());
-    const int profile = session.Window().CurrentProfile();
+    const int profile = session.Window().State().CurrentProfile();
     const int positionA = MatrixPositionOfUsage(0x04);
     ASSERT_GE(positionA, 0);
-    QWidget* picture = controls::FindControl(session.Window(), 1177);
+    QWidget* picture = controls::FindControl(session.Window(), ui::kProgressPictureId);
     ASSERT_NE(picture, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetEntry(profile, 30, {});
-        session.Window().SetApplyEnabled(true);
+        session.Window().State().SetChangesPending(true);
         session.Button(ui::kApplyId).click();  // back to the keyboard's defaults
         ASSERT_EQ(CodeAt(SimMatrix(profile), positionA), (std::vector<std::uint8_t>{2, 2, 4}));
 
         SetEntry(profile, 30, {model::KeyActionType::SingleKey, 0, 48});
-        session.Window().SetApplyEnabled(c.pending);
+        session.Window().State().SetChangesPending(c.pending);
         korvel_sim_fault_refuse_send(static_cast<std::uint32_t>(c.refusedSends));
         session.Button(ui::kApplyId).click();
         korvel_sim_fault_refuse_send(0);
@@ -73,7 +73,7 @@ TEST(Apply, MacrosTooLongAreToldAfterTheLockIsReleased) {
         std::lock_guard lock(platform::KeyStoreLock());
         model::ProcessKeyStore().SetMacros({big, big});
     }
-    session.Window().SetApplyEnabled(true);
+    session.Window().State().SetChangesPending(true);
     session.Button(ui::kApplyId).click();
     EXPECT_TRUE(session.Button(ui::kApplyId).isEnabled());
     ASSERT_EQ(session.Prompts().Texts().size(), 1u);

@@ -6,10 +6,10 @@
 #include <mutex>
 
 #include "korvel/korvel_sim.h"
+#include "lang/LanguageTables.h"
 #include "model/KeyStore.h"
 #include "platform/KeyTranslator.h"
 #include "platform/StoreLocks.h"
-#include "skin/LanguageTables.h"
 
 namespace rx::keystest {
 

@@ -65,7 +65,7 @@ TEST(KeyDialogCapture, WhatTheSingleKeyPageTakesAndOkWrites) {
     };
     MainWindowSession session;
     ASSERT_TRUE(session.StartWithKeyboard());
-    const int profile = session.Window().CurrentProfile();
+    const int profile = session.Window().State().CurrentProfile();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetEntry(profile, kKeyA, {});
@@ -109,7 +109,7 @@ TEST(KeyDialogPages, OkWritesThePageChosenAndClearGoesBackToDefault) {
     };
     MainWindowSession session;
     ASSERT_TRUE(session.StartWithKeyboard());
-    const int profile = session.Window().CurrentProfile();
+    const int profile = session.Window().State().CurrentProfile();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetEntry(profile, kKeyA, c.before);
@@ -126,7 +126,7 @@ TEST(KeyDialogPages, OkWritesThePageChosenAndClearGoesBackToDefault) {
 TEST(KeyDialogPages, ClearMarksModifiedOnlyWhenItChangesThePage) {
     MainWindowSession session;
     ASSERT_TRUE(session.StartWithKeyboard());
-    const int profile = session.Window().CurrentProfile();
+    const int profile = session.Window().State().CurrentProfile();
     SetEntry(profile, kKeyA, {T::SingleKey, 0, 48});
     WithDialog(session, kButtonA, [](ui::Vantor_DlgComposite& dialog) {
         dialog.OnCommand(ui::kClearId);
@@ -144,7 +144,7 @@ TEST(KeyDialogPages, ClearMarksModifiedOnlyWhenItChangesThePage) {
 TEST(KeyDialogGKeys, TagsByBankAndTheMacroOnlyForm) {
     MainWindowSession session;
     ASSERT_TRUE(session.StartWithKeyboard());
-    const int profile = session.Window().CurrentProfile();
+    const int profile = session.Window().State().CurrentProfile();
     ASSERT_TRUE(WithDialog(session, kButtonG1, [](ui::Vantor_DlgComposite& dialog) {
         EXPECT_FALSE(dialog.MacroOnly());
         Type(48);
@@ -180,7 +180,7 @@ TEST(KeyDialogGKeys, TagsByBankAndTheMacroOnlyForm) {
 TEST(KeyDialogRelease, NoGrabNoSwallowedKeyAfterCloseOrUnplug) {
     MainWindowSession session;
     ASSERT_TRUE(session.StartWithKeyboard());
-    const int profile = session.Window().CurrentProfile();
+    const int profile = session.Window().State().CurrentProfile();
 
     // Unplugged while recording: the window cancels the dialog.
     ASSERT_TRUE(WithDialog(session, kButtonA, [](ui::Vantor_DlgComposite& dialog) {
@@ -197,7 +197,7 @@ TEST(KeyDialogRelease, NoGrabNoSwallowedKeyAfterCloseOrUnplug) {
     EXPECT_EQ(EntryOf(profile, kKeyA), model::KeyEntry{});
 
     // Apply with the keyboard gone fails and stays available.
-    session.Window().SetApplyEnabled(true);
+    session.Window().State().SetChangesPending(true);
     session.Button(ui::kApplyId).click();
     EXPECT_TRUE(session.Button(ui::kApplyId).isEnabled());
 

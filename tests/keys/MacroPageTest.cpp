@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "MainWindowSession.h"
+#include "lang/LanguageTables.h"
 #include "model/KeyCatalogue.h"
 #include "platform/AppPaths.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/KeyTranslator.h"
-#include "skin/LanguageTables.h"
 #include "tests/support/RecordingPrompt.h"
 #include "ui/dialogs/MacroPage.h"
 

@@ -40,7 +40,7 @@ model::KeyStore Backup(MainWindowSession& session, const std::filesystem::path& 
 TEST(TypicalRequest, KeyThenRecordedMacroReachTheKeyboardAndReadBack) {
     MainWindowSession session;
     ASSERT_TRUE(session.StartWithKeyboard());
-    const int profile = session.Window().CurrentProfile();
+    const int profile = session.Window().State().CurrentProfile();
 
     ASSERT_TRUE(WithDialog(session, kButtonA, [](ui::Vantor_DlgComposite& dialog) {
         Type(kEvdevB);

@@ -16,6 +16,7 @@
 #include "platform/StoreLocks.h"
 #include "tests/keystore/KeyStoreTestSupport.h"
 #include "tests/keystore/SimKeyboardSession.h"
+#include "ui/notices/ResultNotices.h"
 
 namespace rx::model {
 namespace {
@@ -70,7 +71,7 @@ class KeyStoreSend : public ::testing::Test {
             std::lock_guard lock(platform::KeyStoreLock());
             outcome = SendKeyStore(store_, scope, keyboard_, sim_.Exchange());
         }
-        ShowSendNotice(outcome.notice);
+        ui::ShowSendNotice(outcome.notice);
         return outcome;
     }
     DeviceKeyCode Written(int profile, int position) {

@@ -104,9 +104,10 @@ TEST_F(HidBackendTest, FindsEachInterfaceByUsage) {
     EXPECT_EQ(Count(kControl), 1);
     EXPECT_EQ(Count(kEvent), 1);
     EXPECT_EQ(Count(kIndicator), 1);
-    const KorvelUnitId otherUsage{15, 0x0C45, 0x7631, 0xFF1C, 0x0093, 0};
+    const KorvelUnitId otherUsage = KeyboardUnit(0xFF1C, 0x0093);
     EXPECT_EQ(Count(otherUsage), 0);
-    const KorvelUnitId otherProduct{15, 0x0C45, 0x7632, 0xFF1C, 0x0092, 0};
+    const KorvelUnitId otherProduct{
+        15, rx::kKeyboardVendorId, rx::kKeyboardProductId + 1, 0xFF1C, 0x0092, 0};
     EXPECT_EQ(Count(otherProduct), 0);
 }
 

@@ -11,6 +11,7 @@
 #include "korvel/korvel.h"
 #include "korvel/korvel_check.h"
 #include "korvel/korvel_sim.h"
+#include "platform/KeyboardUsbIds.h"
 
 extern "C" {
 int Init(int zero);
@@ -31,9 +32,14 @@ namespace korvel_test {
 using Report = std::vector<std::uint8_t>;
 using namespace std::chrono_literals;
 
-inline constexpr KorvelUnitId kControl{15, 0x0C45, 0x7631, 0xFF1C, 0x0092, 0};
-inline constexpr KorvelUnitId kEvent{15, 0x0C45, 0x7631, 0x000C, 0x0001, 0};
-inline constexpr KorvelUnitId kIndicator{15, 0x0C45, 0x7631, 0x0008, 0x0089, 0};
+// The keyboard's interface with the HID usage page and usage, every field to match.
+inline constexpr KorvelUnitId KeyboardUnit(std::uint16_t usagePage, std::uint16_t usage) {
+    return {15, rx::kKeyboardVendorId, rx::kKeyboardProductId, usagePage, usage, 0};
+}
+
+inline constexpr KorvelUnitId kControl = KeyboardUnit(0xFF1C, 0x0092);
+inline constexpr KorvelUnitId kEvent = KeyboardUnit(0x000C, 0x0001);
+inline constexpr KorvelUnitId kIndicator = KeyboardUnit(0x0008, 0x0089);
 inline constexpr std::uint32_t kTagControl = 0x4354524C;
 inline constexpr std::uint32_t kTagEvent = 0x434F4E53;
 

@@ -1,4 +1,4 @@
-#include "skin/LanguageTables.h"
+#include "lang/LanguageTables.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
+#include "lang/SystemLanguage.h"
 #include "platform/SettingsStore.h"
 #include "skin/MenuText.h"
-#include "skin/SystemLanguage.h"
 #include "tests/lang/LanguageFolder.h"
 
 namespace rx::skin {

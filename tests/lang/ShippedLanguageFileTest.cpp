@@ -8,11 +8,11 @@
 #include <set>
 #include <sstream>
 
+#include "lang/TextFormat.h"
 #include "model/KeyCatalogue.h"
 #include "platform/IniFile.h"
 #include "platform/TextCodec.h"
 #include "skin/MenuText.h"
-#include "skin/TextFormat.h"
 
 namespace rx::skin {
 namespace {

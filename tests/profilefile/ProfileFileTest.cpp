@@ -15,6 +15,7 @@
 #include "platform/StoreLocks.h"
 #include "tests/keystore/KeyStoreTestSupport.h"
 #include "tests/lighting/TempFolder.h"
+#include "ui/notices/ResultNotices.h"
 
 namespace rx::model {
 namespace {
@@ -161,7 +162,7 @@ TEST_F(ProfileFile, CheckRefusesInconsistentFilesWithTheFormatMessage) {
         }
         EXPECT_EQ(result, c.result) << c.what;
         EXPECT_TRUE(prompt.Texts().empty()) << c.what;
-        ShowProfileCheckNotice(file, result);
+        ui::ShowProfileCheckNotice(file, result);
         const auto expected = c.result == 1 ? std::vector<std::u16string>{}
                                             : std::vector<std::u16string>{FormatError(file)};
         EXPECT_EQ(prompt.Texts(), expected) << c.what;
@@ -174,7 +175,7 @@ TEST_F(ProfileFile, CheckIsSilentForMissingAndShortFiles) {
          {folder_.Path() / "short.vnp", folder_.Path() / "missing.vnp", folder_.Path()}) {
         const int result = CheckProfileFile(file);
         EXPECT_EQ(result, 0) << file;
-        ShowProfileCheckNotice(file, result);
+        ui::ShowProfileCheckNotice(file, result);
     }
     EXPECT_TRUE(prompt_.Texts().empty());
 }

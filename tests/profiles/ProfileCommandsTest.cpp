@@ -17,7 +17,7 @@
 #include "platform/AppPaths.h"
 #include "ui/main/MainWindowControlIds.h"
 #include "ui/main/MainWindowMessages.h"
-#include "ui/main/ProfilesPart.h"
+#include "ui/main/ProfileCommands.h"
 
 using namespace rx;
 using namespace rx::profilestest;
@@ -42,7 +42,7 @@ class ProfileCommands : public ::testing::Test {
 
     void Click(int id) { session_.Window().OnCommand(id); }
     bool Selected(int id) { return session_.Button(id).IsSelected(); }
-    bool ApplyEnabled() { return session_.Window().ChangesPending(); }
+    bool ApplyEnabled() { return session_.Window().State().ChangesPending(); }
 
     MainWindowSession session_;
     std::filesystem::path folder_;
@@ -61,7 +61,7 @@ TEST_F(ProfileCommands, ProfileButtonsSwitchTheKeyboardUnlessAlreadyActive) {
         korvel_sim_clear_command_log();
         Click(c.button);
         EXPECT_EQ(ActiveProfileOnKeyboard(), c.profile);
-        EXPECT_EQ(session_.Window().CurrentProfile(), c.profile);
+        EXPECT_EQ(session_.Window().State().CurrentProfile(), c.profile);
         for (int p = 0; p < 3; ++p) {
             EXPECT_EQ(Selected(ui::kFirstProfileButtonId + p), p == c.profile);
         }

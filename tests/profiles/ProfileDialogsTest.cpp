@@ -10,6 +10,7 @@
 #include "ProfilesTestSupport.h"
 #include "controls/ControlId.h"
 #include "korvel/korvel_sim.h"
+#include "lang/LanguageTables.h"
 #include "model/FirmwareSafetyCopy.h"
 #include "model/LightingRecord.h"
 #include "model/ProfileFile.h"
@@ -17,11 +18,10 @@
 #include "platform/AppPaths.h"
 #include "platform/ProgramMessages.h"
 #include "platform/SettingsStore.h"
-#include "skin/LanguageTables.h"
 #include "ui/dialogs/CVantor_DlgProfile.h"
 #include "ui/dialogs/CVantor_DlgUpdate.h"
 #include "ui/main/MainWindowControlIds.h"
-#include "ui/main/ProfilesPart.h"
+#include "ui/main/ProfileCommands.h"
 
 using namespace rx;
 using namespace rx::profilestest;
@@ -166,17 +166,17 @@ TEST_F(ProfileDialogs, ProfileManagerApplySelectsTheCheckedRowAndStoresTheList) 
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(std::filesystem::path(*first),
               model::WorkingCopyPath(platform::Paths().perUserFolder).string() + ".vnp");
-    EXPECT_FALSE(session_.Window().ChangesPending());
+    EXPECT_FALSE(session_.Window().State().ChangesPending());
 }
 
 TEST_F(ProfileDialogs, SwitchWithPendingChangesAsksAndNoRestoresTheWorkingCopy) {
     SetEntry(0, kG2Slot, kSingleB);
-    session_.Window().SetApplyEnabled(true);
+    session_.Window().State().SetChangesPending(true);
     session_.Window().OnCommand(1136);  // answered No, the default
     EXPECT_TRUE(Shown(session_.Prompts(), u"PROFILE_SELECT_PROMPT"));
     EXPECT_EQ(session_.Prompts().Requests()[0].defaultButton, PromptAnswer::No);
     EXPECT_EQ(EntryOf(0, kG2Slot).type, model::KeyActionType::Default);
-    EXPECT_FALSE(session_.Window().ChangesPending());
+    EXPECT_FALSE(session_.Window().State().ChangesPending());
     EXPECT_EQ(ActiveProfileOnKeyboard(), 1);
 
     // Menu item 9000 + k selects profile k - 1; 9000 itself selects none.

@@ -5,10 +5,10 @@
 #include <mutex>
 
 #include "korvel/korvel_sim.h"
+#include "lang/LanguageTables.h"
 #include "model/KeyStore.h"
 #include "model/LightingRecord.h"
 #include "platform/StoreLocks.h"
-#include "skin/LanguageTables.h"
 
 namespace rx::profilestest {
 

@@ -8,9 +8,9 @@
 #include "controls/CHyperLink.h"
 #include "controls/ColorStatic.h"
 #include "controls/ControlId.h"
+#include "lang/LanguageTables.h"
 #include "platform/qt/WindowMessage.h"
 #include "shell/CAboutDlg.h"
-#include "skin/LanguageTables.h"
 #include "tests/skin/SkinTestSupport.h"
 #include "tests/tray/ProgramFolder.h"
 

@@ -6,11 +6,11 @@
 #include <QWidget>
 #include <cstdio>
 
+#include "lang/LanguageTables.h"
 #include "platform/AppPaths.h"
 #include "platform/qt/WindowMessage.h"
 #include "shell/CAboutDlg.h"
 #include "shell/CTrayIcon.h"
-#include "skin/LanguageTables.h"
 
 namespace {
 

@@ -8,11 +8,12 @@
 #include <string>
 
 #include "MainWindowSession.h"
+#include "lang/LanguageTables.h"
 #include "model/KeyCatalogue.h"
 #include "model/KeyStore.h"
 #include "platform/AppPaths.h"
-#include "skin/LanguageTables.h"
-#include "ui/dialogs/KeyPrompts.h"
+#include "lang/LanguageTables.h"
+#include "ui/dialogs/KeyPromptText.h"
 
 using namespace rx;
 

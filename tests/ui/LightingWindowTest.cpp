@@ -16,12 +16,12 @@
 #include "controls/ColourPalettePopup.h"
 #include "controls/ControlId.h"
 #include "korvel/korvel_sim.h"
+#include "lang/LanguageTables.h"
 #include "model/LightingColour.h"
 #include "model/LightingSettings.h"
 #include "model/LightingSwitch.h"
 #include "model/UserColourFile.h"
 #include "platform/AppPaths.h"
-#include "skin/LanguageTables.h"
 #include "ui/main/LightingPanel.h"
 #include "ui/main/MainWindowMessages.h"
 
@@ -35,7 +35,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Frames = std::vector<std::optional<std::uint32_t>>;
 
-constexpr int kLightingSwitchId = 1167;
 constexpr int kSecondColourId = 1160;
 constexpr int kBaseColourId = 1162;
 constexpr int kToolSecondColourId = 1164;
@@ -98,14 +97,14 @@ class LightingWindow {
     QWidget& Control(int id) { return *controls::FindControl(Window(), id); }
     QComboBox& List(int id) { return static_cast<QComboBox&>(Control(id)); }
 
-    void ClickSwitch() { Window().OnCommand(kLightingSwitchId); }
+    void ClickSwitch() { Window().OnCommand(ui::kLightingSwitchId); }
     // Started with the keyboard, then the lighting switch turned on.
     bool SwitchedOn() {
         if (!started_) {
             return false;
         }
         ClickSwitch();
-        return Window().PreviewRunning();
+        return Window().State().LightingEditMode();
     }
     bool ChooseMode(int mode) {
         QComboBox& list = List(ui::kModeListId);
@@ -159,22 +158,22 @@ TEST(LightingSwitch, RunsThePreviewOnlyWhileOnAndSwitchesTheProfileFirst) {
     LightingWindow lighting;
     ASSERT_TRUE(lighting.Started());
     ui::CVantorDlg& window = lighting.Window();
-    EXPECT_FALSE(window.PreviewRunning());
+    EXPECT_FALSE(window.State().LightingEditMode());
     EXPECT_FALSE(window.Timers().IsRunning(kPreviewTimer));
     EXPECT_TRUE(lighting.ShownModeControls().empty());
 
     // Pending edits are asked about; the declining answer drops them.
-    window.SetApplyEnabled(true);
+    window.State().SetChangesPending(true);
     korvel_sim_clear_command_log();
     lighting.ClickSwitch();
     ASSERT_EQ(lighting.Session().Prompts().Texts().size(), 1u);
     EXPECT_EQ(QString::fromStdU16String(lighting.Session().Prompts().Texts()[0]),
               uitest::Text(u"PROFILE_SELECT_PROMPT"));
-    EXPECT_FALSE(window.ChangesPending());
+    EXPECT_FALSE(window.State().ChangesPending());
     const Bytes commands = CommandsSent();
     EXPECT_NE(std::find(commands.begin(), commands.end(), 4), commands.end());  // profile selected
 
-    ASSERT_TRUE(window.PreviewRunning());
+    ASSERT_TRUE(window.State().LightingEditMode());
     EXPECT_TRUE(window.Timers().IsRunning(kPreviewTimer));
     EXPECT_TRUE(lighting.SwitchStored());
     EXPECT_FALSE(lighting.ShownModeControls().empty());
@@ -188,7 +187,7 @@ TEST(LightingSwitch, RunsThePreviewOnlyWhileOnAndSwitchesTheProfileFirst) {
     EXPECT_EQ(korvel_sim_command_count(), 0);
 
     lighting.ClickSwitch();
-    EXPECT_FALSE(window.PreviewRunning());
+    EXPECT_FALSE(window.State().LightingEditMode());
     EXPECT_FALSE(window.Timers().IsRunning(kPreviewTimer));
     EXPECT_FALSE(lighting.SwitchStored());
     EXPECT_TRUE(lighting.ShownModeControls().empty());
@@ -205,7 +204,7 @@ TEST(LightingSwitch, KeyboardProfileChangeSwitchesItOff) {
     korvel_sim_write_area(KORVEL_SIM_AREA_SETTINGS, model::kSettingsActiveProfileOffset, &profile,
                           1);
     korvel_sim_emit_event(0x0403);
-    ASSERT_TRUE(WaitFor([&] { return !lighting.Window().PreviewRunning(); }));
+    ASSERT_TRUE(WaitFor([&] { return !lighting.Window().State().LightingEditMode(); }));
     EXPECT_FALSE(lighting.Window().Timers().IsRunning(kPreviewTimer));
     EXPECT_FALSE(lighting.SwitchStored());
     EXPECT_FALSE(lighting.AnyFrame());
@@ -321,7 +320,7 @@ TEST(LightingBadInput, ModeListsWithoutModesOrWithUnknownModes) {
         lighting.Window().OnCommand(ui::kCommandReloadLighting);
         EXPECT_EQ(lighting.List(ui::kModeListId).count(), c.listed);
         lighting.ClickSwitch();
-        ASSERT_TRUE(lighting.Window().PreviewRunning());
+        ASSERT_TRUE(lighting.Window().State().LightingEditMode());
         EXPECT_TRUE(lighting.ShownModeControls().empty());
         if (c.listed > 0) {
             korvel_sim_clear_command_log();
@@ -351,7 +350,7 @@ TEST(LightingBadInput, UnreadableSettingsBlockEmptiesTheModeList) {
     EXPECT_EQ(sent, Bytes(sent.size(), 3));
     EXPECT_EQ(lighting.List(ui::kModeListId).count(), 0);
     EXPECT_TRUE(lighting.ShownModeControls().empty());
-    EXPECT_TRUE(lighting.Window().PreviewRunning());
+    EXPECT_TRUE(lighting.Window().State().LightingEditMode());
 }
 
 TEST(LightingBadInput, BrokenUserColourFileReadsAsClampedValuesAndDefaults) {
@@ -399,6 +398,6 @@ TEST(LightingBadInput, KeyboardUnpluggedWhileThePreviewRuns) {
         WaitFor([&] { return lighting.Session().Tray().CurrentIcon() == rx::kIconKeyboard; }));
     // Back with the keyboard's own record and the switch as stored.
     ASSERT_TRUE(WaitFor([&] { return lighting.List(ui::kModeListId).count() == 7; }));
-    EXPECT_TRUE(lighting.Window().PreviewRunning());
+    EXPECT_TRUE(lighting.Window().State().LightingEditMode());
     EXPECT_TRUE(lighting.Window().Timers().IsRunning(kPreviewTimer));
 }

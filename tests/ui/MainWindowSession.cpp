@@ -9,12 +9,12 @@
 
 #include "controls/ControlId.h"
 #include "korvel/korvel_sim.h"
+#include "lang/LanguageTables.h"
 #include "model/KeyStore.h"
 #include "platform/AppPaths.h"
 #include "platform/SettingsStore.h"
 #include "platform/StoreLocks.h"
 #include "platform/qt/WindowMessage.h"
-#include "skin/LanguageTables.h"
 
 namespace rx::uitest {
 
@@ -106,7 +106,18 @@ MainWindowSession::MainWindowSession(const QStringList& arguments,
     } else {
         tray = std::make_unique<shell::CTrayIcon>();
     }
-    window_ = std::make_unique<ui::CVantorDlg>(arguments, ui::ProcessServices(), std::move(tray));
+    // The session is the window's composition root: the objects it made, the process's key store
+    // and keyboard state, and the simulated keyboard behind the device-service library.
+    ui::MainWindowServices services{
+        model::ProcessKeyStore(),
+        model::ProcessKeyboardState(),
+        *settings_,
+        prompt_,
+        platform::Paths(),
+        shell::BindProgramDeviceServiceOrEnd,
+        shell::WriteBankIndicator,
+    };
+    window_ = std::make_unique<ui::CVantorDlg>(arguments, std::move(services), std::move(tray));
     window_->SetEndRun([this] { runEnded_ = true; });
     showCounter_ = std::make_unique<ShowCounter>(shows_);
     window_->installEventFilter(showCounter_.get());

@@ -8,16 +8,20 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <QUrl>
+#include <functional>
 #include <mutex>
+#include <vector>
 
 #include "MainWindowSession.h"
 #include "korvel/korvel_sim.h"
+#include "lang/LanguageTables.h"
 #include "model/KeyCatalogue.h"
 #include "model/KeyStore.h"
 #include "model/LedLayout.h"
 #include "platform/SettingsStore.h"
 #include "platform/StoreLocks.h"
-#include "skin/LanguageTables.h"
+#include "lang/LanguageTables.h"
+#include "ui/host/WindowState.h"
 #include "ui/main/MainWindowMessages.h"
 
 using namespace rx;
@@ -118,7 +122,7 @@ TEST(MainWindowStart, KeyboardPulledOutDuringStartLeavesTheWindowClosed) {
 TEST(MainWindowKeys, AssignedKeysAreMarkedAndNamedInTheirPrompts) {
     MainWindowSession session;
     ASSERT_TRUE(session.StartWithKeyboard());
-    const int page = session.Window().CurrentProfile();
+    const int page = session.Window().State().CurrentProfile();
     SetEntry(page, kKeyA, {model::KeyActionType::SingleKey, 0, kKeyB, 0, 0});
     session.Window().RefreshKeyPrompts();
 
@@ -134,7 +138,7 @@ TEST(MainWindowKeys, AssignedKeysAreMarkedAndNamedInTheirPrompts) {
 TEST(MainWindowKeys, SecondGBankShowsItsOwnSlotsAndResetKeepsTheOtherBank) {
     MainWindowSession session;
     ASSERT_TRUE(session.StartWithKeyboard());
-    const int page = session.Window().CurrentProfile();
+    const int page = session.Window().State().CurrentProfile();
     SetEntry(page, 259, {model::KeyActionType::SingleKey, 0x0304, kKeyB, 0, 0});  // G4, bank 1
     SetEntry(page, 268, {model::KeyActionType::Function, 0x1304, 2, 0, 0});       // G4, bank 2
     SetEntry(page, kKeyA, {model::KeyActionType::Disabled, 0, 0, 0, 0});
@@ -167,7 +171,7 @@ TEST(MainWindowKeys, SecondGBankShowsItsOwnSlotsAndResetKeepsTheOtherBank) {
     EXPECT_EQ(EntryOf(page, kKeyA), model::KeyEntry{});
     EXPECT_EQ(EntryOf(page, 259).type, model::KeyActionType::SingleKey);
     EXPECT_EQ(EntryOf(page, 259).parameter, 0x0304);
-    EXPECT_TRUE(session.Window().ChangesPending());
+    EXPECT_TRUE(session.Window().State().ChangesPending());
     EXPECT_TRUE(session.Button(ui::kApplyId).isEnabled());
 
     // Back in the first bank the G buttons show that bank's entries again.
@@ -181,7 +185,7 @@ TEST(MainWindowKeys, SecondGBankShowsItsOwnSlotsAndResetKeepsTheOtherBank) {
 TEST(MainWindowKeys, ColourPickClicksToggleTheSelectionFlagOnly) {
     MainWindowSession session;
     ASSERT_TRUE(session.StartWithKeyboard());
-    const int page = session.Window().CurrentProfile();
+    const int page = session.Window().State().CurrentProfile();
     EXPECT_FALSE(session.Button(ui::kApplyId).isEnabled());
     const model::KeyEntry slotA{model::KeyActionType::SingleKey, 0, kKeyB, 7, 0};
     SetEntry(page, kKeyA, slotA);
@@ -195,11 +199,11 @@ TEST(MainWindowKeys, ColourPickClicksToggleTheSelectionFlagOnly) {
     });
     session.Button(kButtonA).click();
     EXPECT_EQ(EntryOf(page, 0), before);
-    EXPECT_FALSE(session.Window().ChangesPending());
+    EXPECT_FALSE(session.Window().State().ChangesPending());
 
-    session.Button(ui::kSwitchId).click();
-    ASSERT_TRUE(session.Window().ColourPickMode());
-    EXPECT_EQ(session.Button(ui::kSwitchId).text(), Text(u"MAIN_SWITCH_COLOR_TEXT"));
+    session.Button(ui::kColourPickSwitchId).click();
+    ASSERT_TRUE(session.Window().State().ColourPickMode());
+    EXPECT_EQ(session.Button(ui::kColourPickSwitchId).text(), Text(u"MAIN_SWITCH_COLOR_TEXT"));
 
     session.Button(kButtonA).click();
     EXPECT_EQ(EntryOf(page, 0).toggle, before.toggle == 0 ? 1u : 0u);
@@ -226,9 +230,9 @@ TEST(MainWindowKeys, ColourPickClicksToggleTheSelectionFlagOnly) {
     g1.grab();
     EXPECT_EQ(g1.LastSurface(), selectedFace);
 
-    session.Button(ui::kSwitchId).click();
-    EXPECT_FALSE(session.Window().ColourPickMode());
-    EXPECT_EQ(session.Button(ui::kSwitchId).text(), Text(u"MAIN_SWITCH_FUNCTION_TEXT"));
+    session.Button(ui::kColourPickSwitchId).click();
+    EXPECT_FALSE(session.Window().State().ColourPickMode());
+    EXPECT_EQ(session.Button(ui::kColourPickSwitchId).text(), Text(u"MAIN_SWITCH_FUNCTION_TEXT"));
 }
 
 TEST(MainWindowKeys, ProfileChangedOnTheKeyboardShowsThatProfile) {
@@ -237,12 +241,13 @@ TEST(MainWindowKeys, ProfileChangedOnTheKeyboardShowsThatProfile) {
     ASSERT_TRUE(session.Button(ui::kFirstProfileButtonId).IsSelected());
     const std::uint8_t profile = 2;
     korvel_sim_write_area(KORVEL_SIM_AREA_SETTINGS, 10, &profile, 1);
-    session.Button(ui::kSwitchId).click();
+    session.Button(ui::kColourPickSwitchId).click();
     SetEntry(2, kKeyA, {model::KeyActionType::Disabled, 0, 0, 0, 0});
-    session.Window().SetApplyEnabled(true);  // an edit waits for Apply, and Yes applies it
+    session.Window().State().SetChangesPending(
+        true);  // an edit waits for Apply, and Yes applies it
     session.Prompts().QueueAnswers({platform::PromptAnswer::Yes});
     korvel_sim_emit_event(0x0403);
-    ASSERT_TRUE(WaitFor([&] { return session.Window().CurrentProfile() == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return session.Window().State().CurrentProfile() == 2; }));
     // The switch to the keyboard's profile asks about the pending edit first; applied, it stays.
     ASSERT_TRUE(WaitFor([&] {
         const auto texts = session.Prompts().Texts();
@@ -251,14 +256,14 @@ TEST(MainWindowKeys, ProfileChangedOnTheKeyboardShowsThatProfile) {
     }));
     EXPECT_TRUE(session.Button(ui::kFirstProfileButtonId + 2).IsSelected());
     EXPECT_FALSE(session.Button(ui::kFirstProfileButtonId).IsSelected());
-    EXPECT_FALSE(session.Window().ColourPickMode());
+    EXPECT_FALSE(session.Window().State().ColourPickMode());
     EXPECT_TRUE(session.Button(kButtonA).IsSelected());
 }
 
 TEST(MainWindowKeys, KeyLookFramesEveryLitKeyAndResetClearsFramesAndMarks) {
     MainWindowSession session;
     ASSERT_TRUE(session.StartWithKeyboard());
-    SetEntry(session.Window().CurrentProfile(), kKeyA,
+    SetEntry(session.Window().State().CurrentProfile(), kKeyA,
              {model::KeyActionType::Disabled, 0, 0, 0, 0});
     session.Window().RefreshKeyPrompts();
     session.Window().RefreshKeyLook();
@@ -281,6 +286,42 @@ TEST(MainWindowKeys, KeyLookFramesEveryLitKeyAndResetClearsFramesAndMarks) {
     });
 }
 
+TEST(MainWindowState, WindowStateAnnouncesEachChangeOnceAndNoRepeatedValue) {
+    using Field = ui::WindowState::Field;
+    struct Case {
+        Field field;
+        std::function<void(ui::WindowState&, bool)> set;
+        std::function<bool(const ui::WindowState&)> get;
+    };
+    const Case cases[] = {
+        {Field::CurrentProfile, [](auto& s, bool on) { s.SetCurrentProfile(on ? 2 : 0); },
+         [](const auto& s) { return s.CurrentProfile() == 2; }},
+        {Field::ChangesPending, [](auto& s, bool on) { s.SetChangesPending(on); },
+         [](const auto& s) { return s.ChangesPending(); }},
+        {Field::ColourPickMode, [](auto& s, bool on) { s.SetColourPickMode(on); },
+         [](const auto& s) { return s.ColourPickMode(); }},
+        {Field::LightingEditMode, [](auto& s, bool on) { s.SetLightingEditMode(on); },
+         [](const auto& s) { return s.LightingEditMode(); }},
+        {Field::KeyboardBusy, [](auto& s, bool on) { s.SetKeyboardBusy(on); },
+         [](const auto& s) { return s.KeyboardBusy(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.field));
+        ui::WindowState state;
+        std::vector<Field> heard;
+        QObject::connect(&state, &ui::WindowState::Changed,
+                         [&heard](Field field) { heard.push_back(field); });
+        c.set(state, false);
+        EXPECT_TRUE(heard.empty());
+        c.set(state, true);
+        c.set(state, true);
+        EXPECT_TRUE(c.get(state));
+        c.set(state, false);
+        EXPECT_FALSE(c.get(state));
+        EXPECT_EQ(heard, (std::vector<Field>{c.field, c.field}));
+    }
+}
+
 TEST(MainWindowState, FlipStateIsStoredAndAppliedAtTheNextStart) {
     QTemporaryDir folder;
     const std::filesystem::path settings = folder.filePath("settings.ini").toStdString();
@@ -288,22 +329,22 @@ TEST(MainWindowState, FlipStateIsStoredAndAppliedAtTheNextStart) {
         MainWindowSession session({}, settings);
         ASSERT_TRUE(session.StartWithKeyboard());
         EXPECT_EQ(session.Window().FlipState(), 0);
-        EXPECT_TRUE(session.Button(1010).isEnabled());  // F1
-        EXPECT_FALSE(session.Button(1016).isEnabled());
+        EXPECT_TRUE(session.Button(ui::kFlipKeyIds[0]).isEnabled());  // F1
+        EXPECT_FALSE(session.Button(ui::kFlipSpareIds[0]).isEnabled());
         session.Button(ui::kFlipFirstId).click();
         EXPECT_EQ(session.Window().FlipState(), 1);
-        EXPECT_FALSE(session.Button(1010).isEnabled());
-        EXPECT_TRUE(session.Button(1016).isEnabled());
+        EXPECT_FALSE(session.Button(ui::kFlipKeyIds[0]).isEnabled());
+        EXPECT_TRUE(session.Button(ui::kFlipSpareIds[0]).isEnabled());
         EXPECT_EQ(platform::Settings().ReadString(platform::AppSettingsKey(u"PROFILES"), u"Flip"),
                   u"1");
     }
     MainWindowSession again({}, settings);
     ASSERT_TRUE(again.StartWithKeyboard());
     EXPECT_EQ(again.Window().FlipState(), 1);
-    EXPECT_FALSE(again.Button(1013).isEnabled());  // F4
+    EXPECT_FALSE(again.Button(ui::kFlipKeyIds[3]).isEnabled());  // F4
     again.Button(ui::kFlipSecondId).click();
     EXPECT_EQ(again.Window().FlipState(), 0);
-    EXPECT_TRUE(again.Button(1013).isEnabled());
+    EXPECT_TRUE(again.Button(ui::kFlipKeyIds[3]).isEnabled());
 }
 
 TEST(MainWindowInput, EnterAndEscDoNotCloseTheWindow) {

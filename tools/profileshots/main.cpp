@@ -15,7 +15,7 @@
 #include "ui/dialogs/CVantor_DlgProfile.h"
 #include "ui/dialogs/CVantor_DlgUpdate.h"
 #include "ui/main/MainWindowControlIds.h"
-#include "ui/main/ProfilesPart.h"
+#include "ui/main/ProfileCommands.h"
 
 using namespace rx;
 using uitest::MainWindowSession;

@@ -6,10 +6,10 @@
 #include <optional>
 #include <string_view>
 
+#include "lang/LanguageTables.h"
 #include "model/LightingModeChoice.h"
 #include "model/LightingModel.h"
 #include "platform/TextCodec.h"
-#include "skin/LanguageTables.h"
 
 namespace rx::tool {
 

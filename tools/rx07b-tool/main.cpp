@@ -13,6 +13,7 @@
 #include "device/Commands.h"
 #include "device/KorvelBinding.h"
 #include "korvel/control/SimControlRequest.h"
+#include "lang/LanguageTables.h"
 #include "model/KeyStoreTransfer.h"
 #include "model/KeyboardState.h"
 #include "model/ProfileFile.h"
@@ -20,11 +21,11 @@
 #include "platform/StoreLocks.h"
 #include "platform/TextCodec.h"
 #include "skin/KeyboardAccessText.h"
-#include "skin/LanguageTables.h"
 #include "tools/rx07b-tool/ConsolePrompt.h"
 #include "tools/rx07b-tool/LightingCommand.h"
 #include "tools/rx07b-tool/ProfileDump.h"
 #include "tools/rx07b-tool/SimCommand.h"
+#include "ui/notices/ResultNotices.h"
 
 namespace {
 
@@ -123,10 +124,10 @@ class Keyboard {
     KeyboardState* state_;
 };
 
-// The model's message boxes go to standard error here: a mismatch names the file.
+// The check's message box goes to standard error here: a mismatch names the file.
 int CheckedProfileFile(const std::filesystem::path& file) {
     const int check = rx::model::CheckProfileFile(file);
-    rx::model::ShowProfileCheckNotice(file, check);
+    rx::ui::ShowProfileCheckNotice(file, check);
     return check;
 }
 
@@ -182,7 +183,7 @@ int Restore(Keyboard& keyboard, const std::filesystem::path& file) {
         sent = rx::model::SendKeyStore(store, rx::model::SendScope::AllProfiles, keyboard.State(),
                                        keyboard.Exchange());
     }
-    rx::model::ShowSendNotice(sent.notice);
+    rx::ui::ShowSendNotice(sent.notice);
     if (sent.result != 1) {
         return Fail("sending " + file.string() + " to the keyboard failed");
     }

@@ -60,7 +60,7 @@ controls::CPngButton& KeyButton(MainWindowSession& session, std::uint16_t keyId)
 
 void Assign(MainWindowSession& session, int slot, model::KeyEntry entry) {
     std::lock_guard lock(platform::KeyStoreLock());
-    model::ProcessKeyStore().SetEntry(session.Window().CurrentProfile(), slot, entry);
+    model::ProcessKeyStore().SetEntry(session.Window().State().CurrentProfile(), slot, entry);
 }
 
 // Saves the whole screen, tray host included, as `name`.png in `folder`.
@@ -104,8 +104,8 @@ bool Run(const QDir& folder) {
         return false;
     }
 
-    session.Button(ui::kSwitchId).click();
-    if (!session.Window().ColourPickMode()) {
+    session.Button(ui::kColourPickSwitchId).click();
+    if (!session.Window().State().ColourPickMode()) {
         return Fail("the Switch button did not start colour-pick mode");
     }
     for (const std::uint16_t key : {kKeyW, kKeyA, kKeyS, kKeyD}) {
@@ -114,7 +114,7 @@ bool Run(const QDir& folder) {
     if (!Shot(folder, "2-colour-pick")) {
         return false;
     }
-    session.Button(ui::kSwitchId).click();
+    session.Button(ui::kColourPickSwitchId).click();
 
     const controls::CPngButton& g1 = session.Window().Grid().G(0);
     korvel_sim_emit_event(kGBankSwitchEvent);
@@ -132,12 +132,11 @@ bool Run(const QDir& folder) {
     }
 
     using model::KeyActionType;
-    const auto keySlot = [](std::uint16_t key) { return ui::KeyGrid::KeySlot(PositionOfKey(key)); };
+    const auto keySlot = [](std::uint16_t key) { return ui::KeySlot(PositionOfKey(key)); };
     Assign(session, keySlot(kKeyA), {KeyActionType::SingleKey, 0, kKeyB, 0, 0});
     Assign(session, keySlot(kKeyW), {KeyActionType::Disabled, 0, 0, 0, 0});
     Assign(session, keySlot(kKeyEsc), {KeyActionType::Function, 0, 2, 0, 0});
-    Assign(session, ui::KeyGrid::GSlot(0, 0),
-           {KeyActionType::SingleKey, model::GKeyTag(0), kKeyB, 0, 0});
+    Assign(session, ui::GSlot(0, 0), {KeyActionType::SingleKey, model::GKeyTag(0), kKeyB, 0, 0});
     session.Window().RefreshKeyPromptsAndDisplay();
     controls::CPngButton& a = KeyButton(session, kKeyA);
     if (!a.IsSelected()) {

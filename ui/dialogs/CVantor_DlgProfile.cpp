@@ -5,15 +5,15 @@
 #include <mutex>
 
 #include "controls/ControlId.h"
+#include "lang/LanguageTables.h"
 #include "model/ProfileFile.h"
 #include "model/WorkingCopy.h"
 #include "platform/SettingsStore.h"
 #include "platform/StoreLocks.h"
-#include "skin/LanguageTables.h"
 #include "skin/qt/Placement.h"
 #include "ui/dialogs/DialogButtons.h"
 #include "ui/dialogs/FixedText.h"
-#include "ui/main/ProfilesPart.h"
+#include "ui/dialogs/ProfileFiles.h"
 
 namespace rx::ui {
 
@@ -53,10 +53,14 @@ QString FolderText(const std::filesystem::path& file) {
 
 }  // namespace
 
-CVantor_DlgProfile::CVantor_DlgProfile(ProfileHost& host, std::function<void()> buildProfileMenu)
-    : CBaseDialog(kProfileTemplateId, &host.window, host.services.paths.profileSkinFile,
-                  host.services.paths.skinFolder),
+CVantor_DlgProfile::CVantor_DlgProfile(MainWindowHost& host, WindowState& state,
+                                       MainWindowServices& services,
+                                       std::function<void()> buildProfileMenu)
+    : CBaseDialog(kProfileTemplateId, &host.Window(), services.paths.profileSkinFile,
+                  services.paths.skinFolder),
       host_(host),
+      state_(state),
+      services_(services),
       buildProfileMenu_(std::move(buildProfileMenu)) {
     setWindowModality(Qt::ApplicationModal);
 }
@@ -116,11 +120,11 @@ int CVantor_DlgProfile::OnInitDialog() {
 
 void CVantor_DlgProfile::FillList() {
     list_->DeleteAllItems();
-    const auto workingCopy = model::WorkingCopyPath(host_.services.paths.perUserFolder);
+    const auto workingCopy = model::WorkingCopyPath(services_.paths.perUserFolder);
     for (int p = 0; p < device::kProfileCount; ++p) {
         AppendRow(workingCopy);
     }
-    const int active = host_.services.keyboardState.CurrentProfile(host_.exchange());
+    const int active = services_.keyboardState.CurrentProfile(host_.Exchange());
     if (active >= 0 && active < list_->GetItemCount()) {
         list_->SetItemStates(active, controls::CReportCtrl::kChecked);
     }
@@ -175,20 +179,19 @@ void CVantor_DlgProfile::OnCommand(int id) {
 }
 
 void CVantor_DlgProfile::OnAdd() {
-    const auto& paths = host_.services.paths;
+    const auto& paths = services_.paths;
     model::EnsurePerUserFolder(paths.perUserFolder, paths.defaultColourPrefix);
     platform::FileRequest request = ProfileFileRequest();
     request.folder = paths.perUserFolder;
     request.name = TextOr(u"PROFILE_NEW", u"New profile");
     request.confirmOverwrite = true;
-    const auto file = host_.services.prompt.SaveFile(request);
+    const auto file = services_.prompt.SaveFile(request);
     if (!file) {
         return;
     }
     if (model::NewKeyStoreFile(*file) != 1) {
-        host_.services.prompt.Message(TextOr(u"PROFILE_NEW_FAILED", kNewFailedFixed), u"",
-                                      platform::PromptButtons::Ok, platform::PromptIcon::Warning,
-                                      true);
+        services_.prompt.Message(TextOr(u"PROFILE_NEW_FAILED", kNewFailedFixed), u"",
+                                 platform::PromptButtons::Ok, platform::PromptIcon::Warning, true);
         return;
     }
     AppendRow(*file);
@@ -197,8 +200,8 @@ void CVantor_DlgProfile::OnAdd() {
 
 void CVantor_DlgProfile::OnLoad() {
     platform::FileRequest request = ProfileFileRequest();
-    request.folder = host_.services.paths.perUserFolder;
-    const auto file = host_.services.prompt.OpenFile(request);
+    request.folder = services_.paths.perUserFolder;
+    const auto file = services_.prompt.OpenFile(request);
     if (!file) {
         return;
     }
@@ -220,21 +223,19 @@ void CVantor_DlgProfile::OnApply() {
     const int rows = list_->GetItemCount();
     for (int r = 0; r < rows; ++r) {
         const QString path = list_->GetItemText(r, 2) + list_->GetItemText(r, 1) + ".vnp";
-        host_.services.settings.WriteString(key, ListValueName(r + 1), path.toStdU16String());
+        services_.settings.WriteString(key, ListValueName(r + 1), path.toStdU16String());
     }
-    host_.services.settings.WriteString(key, ListValueName(0),
-                                        QString::number(rows).toStdU16String());
+    services_.settings.WriteString(key, ListValueName(0), QString::number(rows).toStdU16String());
     const int checked = list_->GetFirstItem(controls::CReportCtrl::kChecked);
     if (checked >= 0) {
-        host_.services.keyboardState.SelectProfile(host_.exchange(), checked);
+        services_.keyboardState.SelectProfile(host_.Exchange(), checked);
     }
-    model::ReloadFromKeyboard(host_.services.keyStore, host_.services.keyboardState,
-                              host_.exchange(), host_.services.paths.perUserFolder,
-                              host_.services.paths.defaultColourPrefix);
-    host_.refreshKeyPromptsAndDisplay();
+    model::ReloadFromKeyboard(services_.keyStore, services_.keyboardState, host_.Exchange(),
+                              services_.paths.perUserFolder, services_.paths.defaultColourPrefix);
+    host_.RefreshKeyPromptsAndDisplay();
     buildProfileMenu_();
     SetModified(false);
-    host_.setApplyEnabled(false);
+    state_.SetChangesPending(false);
 }
 
 void CVantor_DlgProfile::reject() {

@@ -13,7 +13,9 @@
 #include "controls/CPngButton.h"
 #include "controls/CReportCtrl.h"
 #include "skin/qt/StateSurface.h"
-#include "ui/main/ProfileHost.h"
+#include "ui/host/MainWindowHost.h"
+#include "ui/host/MainWindowServices.h"
+#include "ui/host/WindowState.h"
 
 namespace rx::ui {
 
@@ -27,7 +29,8 @@ class CVantor_DlgProfile : public controls::CBaseDialog {
     Q_OBJECT
   public:
     // `buildProfileMenu` refreshes the main window's profile menu after an apply.
-    CVantor_DlgProfile(ProfileHost& host, std::function<void()> buildProfileMenu);
+    CVantor_DlgProfile(MainWindowHost& host, WindowState& state, MainWindowServices& services,
+                       std::function<void()> buildProfileMenu);
     ~CVantor_DlgProfile() override;
 
     // Shows the dialog modally without blocking the caller; the list is filled afresh.
@@ -58,7 +61,9 @@ class CVantor_DlgProfile : public controls::CBaseDialog {
     void OnApply();
     void Close(int result);
 
-    ProfileHost& host_;
+    MainWindowHost& host_;
+    WindowState& state_;
+    MainWindowServices& services_;
     std::function<void()> buildProfileMenu_;
     controls::CReportCtrl* list_ = nullptr;
     std::map<int, controls::CPngButton*> buttons_;

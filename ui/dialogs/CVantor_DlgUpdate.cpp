@@ -6,15 +6,15 @@
 
 #include "controls/ControlId.h"
 #include "device/Commands.h"
+#include "lang/TextFormat.h"
 #include "model/FirmwareSafetyCopy.h"
 #include "model/ProfileFile.h"
 #include "platform/BackgroundProgram.h"
 #include "platform/StoreLocks.h"
-#include "skin/TextFormat.h"
 #include "skin/qt/Placement.h"
 #include "ui/dialogs/DialogButtons.h"
 #include "ui/dialogs/FixedText.h"
-#include "ui/main/ProfilesPart.h"
+#include "ui/dialogs/ProfileFiles.h"
 
 namespace rx::ui {
 
@@ -41,10 +41,12 @@ constexpr DialogButton kButtons[] = {{kUpdateChooseId, u"CONTROL_OPENButton"},
 
 }  // namespace
 
-CVantor_DlgUpdate::CVantor_DlgUpdate(ProfileHost& host, std::filesystem::path& updatePath)
-    : CBaseDialog(kUpdateTemplateId, &host.window, host.services.paths.updateSkinFile,
-                  host.services.paths.skinFolder),
+CVantor_DlgUpdate::CVantor_DlgUpdate(MainWindowHost& host, MainWindowServices& services,
+                                     std::filesystem::path& updatePath)
+    : CBaseDialog(kUpdateTemplateId, &host.Window(), services.paths.updateSkinFile,
+                  services.paths.skinFolder),
       host_(host),
+      services_(services),
       updatePath_(updatePath) {
     setWindowModality(Qt::ApplicationModal);
 }
@@ -97,7 +99,7 @@ int CVantor_DlgUpdate::OnInitDialog() {
 }
 
 void CVantor_DlgUpdate::ShowSafetyNote() {
-    const auto root = model::SafetyCopyRoot(host_.services.paths.perUserFolder);
+    const auto root = model::SafetyCopyRoot(services_.paths.perUserFolder);
     safetyNote_->setText(QString::fromStdU16String(
         skin::FormatText(TextOr(u"UPDATE_SAFETY_NOTE", kSafetyNoteFixed), {root.u16string()})));
 }
@@ -127,13 +129,13 @@ void CVantor_DlgUpdate::reject() {
 }
 
 void CVantor_DlgUpdate::Tell(std::u16string_view key, std::u16string_view fixed) {
-    host_.services.prompt.Message(TextOr(key, fixed), u"", platform::PromptButtons::Ok,
-                                  platform::PromptIcon::None, false);
+    services_.prompt.Message(TextOr(key, fixed), u"", platform::PromptButtons::Ok,
+                             platform::PromptIcon::None, false);
 }
 
 void CVantor_DlgUpdate::OnChoose() {
     platform::FileRequest request;
-    request.folder = host_.services.paths.programFolder;
+    request.folder = services_.paths.programFolder;
 #ifdef _WIN32
     request.name = u"*.exe";
     request.filters = {u"MyType Files (*.exe)"};
@@ -142,7 +144,7 @@ void CVantor_DlgUpdate::OnChoose() {
     // Update programs here are executables of any name.
     request.filters = {u"(*)"};
 #endif
-    const auto chosen = host_.services.prompt.OpenFile(request);
+    const auto chosen = services_.prompt.OpenFile(request);
     updatePath_ = chosen.value_or(std::filesystem::path());
     pathStatic_->setText(QString::fromStdU16String(updatePath_.u16string()));
     repaint();
@@ -157,8 +159,8 @@ void CVantor_DlgUpdate::OnUpdate() {
     if (!TakeSafetyCopy()) {
         return;
     }
-    const auto root = model::SafetyCopyRoot(host_.services.paths.perUserFolder);
-    if (device::SendUpdateTrigger(host_.exchange()) != 1) {
+    const auto root = model::SafetyCopyRoot(services_.paths.perUserFolder);
+    if (device::SendUpdateTrigger(host_.Exchange()) != 1) {
         // The keyboard stays as it is: nothing to offer back.
         model::ClearPendingSafetyCopy(root);
         Tell(u"UPDATE_NO_BOOT", kBootFixed);
@@ -174,8 +176,8 @@ void CVantor_DlgUpdate::OnUpdate() {
 }
 
 bool CVantor_DlgUpdate::TakeSafetyCopy() {
-    const auto& paths = host_.services.paths;
-    model::LightingModel& lighting = host_.lighting();
+    const auto& paths = services_.paths;
+    model::LightingModel& lighting = host_.Lighting();
     const int profile = lighting.Profile();
     lighting.LoadLighting(profile, model::LightingModel::UserSets::kSkip);
     model::LightingRecords records{};
@@ -185,19 +187,19 @@ bool CVantor_DlgUpdate::TakeSafetyCopy() {
     const std::string stamp =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
     const auto root = model::SafetyCopyRoot(paths.perUserFolder);
-    if (model::WriteSafetyCopy(root, stamp, records, host_.services.keyboardState,
-                               host_.exchange()) == 1) {
+    if (model::WriteSafetyCopy(root, stamp, records, services_.keyboardState, host_.Exchange()) ==
+        1) {
         return true;
     }
     const std::u16string question =
         skin::FormatText(TextOr(u"UPDATE_SAFETY_FAILED", kSafetyFailedFixed), {root.u16string()});
-    return host_.services.prompt.Message(question, u"", platform::PromptButtons::YesNo,
-                                         platform::PromptIcon::Warning, true,
-                                         platform::PromptAnswer::No) == platform::PromptAnswer::Yes;
+    return services_.prompt.Message(question, u"", platform::PromptButtons::YesNo,
+                                    platform::PromptIcon::Warning, true,
+                                    platform::PromptAnswer::No) == platform::PromptAnswer::Yes;
 }
 
 void CVantor_DlgUpdate::OnBackup() {
-    switch (BackUpToChosenFile(host_.services)) {
+    switch (BackUpToChosenFile(services_)) {
         case 1:
             Tell(u"UPDATE_BACKUP_DONE", kBackupDoneFixed);
             break;

@@ -11,7 +11,8 @@
 #include "controls/CPngButton.h"
 #include "controls/ColorStatic.h"
 #include "skin/qt/StateSurface.h"
-#include "ui/main/ProfileHost.h"
+#include "ui/host/MainWindowHost.h"
+#include "ui/host/MainWindowServices.h"
 
 namespace rx::ui {
 
@@ -25,7 +26,8 @@ class CVantor_DlgUpdate : public controls::CBaseDialog {
     Q_OBJECT
   public:
     // `updatePath` is the chosen program, kept by the caller between openings.
-    CVantor_DlgUpdate(ProfileHost& host, std::filesystem::path& updatePath);
+    CVantor_DlgUpdate(MainWindowHost& host, MainWindowServices& services,
+                      std::filesystem::path& updatePath);
     ~CVantor_DlgUpdate() override;
 
     // Shows the dialog modally without blocking the caller.
@@ -51,7 +53,8 @@ class CVantor_DlgUpdate : public controls::CBaseDialog {
     void ShowSafetyNote();
     void Tell(std::u16string_view key, std::u16string_view fixed);
 
-    ProfileHost& host_;
+    MainWindowHost& host_;
+    MainWindowServices& services_;
     std::filesystem::path& updatePath_;
     controls::ColorStatic* pathStatic_ = nullptr;
     controls::ColorStatic* safetyNote_ = nullptr;

@@ -1,6 +1,6 @@
 #include "ui/dialogs/FixedText.h"
 
-#include "skin/LanguageTables.h"
+#include "lang/LanguageTables.h"
 
 namespace rx::ui {
 

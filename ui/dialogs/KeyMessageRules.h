@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "ui/dialogs/KeyPrompts.h"
+#include "ui/dialogs/KeyPromptText.h"
 
 namespace rx::ui {
 

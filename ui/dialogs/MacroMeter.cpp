@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "controls/ControlId.h"
-#include "skin/LanguageTables.h"
-#include "skin/TextFormat.h"
+#include "lang/LanguageTables.h"
+#include "lang/TextFormat.h"
 
 namespace rx::ui {
 

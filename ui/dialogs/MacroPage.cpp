@@ -5,11 +5,11 @@
 #include <array>
 #include <mutex>
 
+#include "lang/LanguageTables.h"
+#include "lang/TextFormat.h"
 #include "model/KeyCatalogue.h"
 #include "platform/LittleEndian.h"
 #include "platform/StoreLocks.h"
-#include "skin/LanguageTables.h"
-#include "skin/TextFormat.h"
 #include "ui/dialogs/KeyMessageRules.h"
 
 namespace rx::ui {

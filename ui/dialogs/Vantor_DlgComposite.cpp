@@ -9,16 +9,16 @@
 #include <mutex>
 
 #include "controls/ControlId.h"
+#include "lang/LanguageTables.h"
 #include "model/KeyCatalogue.h"
 #include "platform/ProgramMessages.h"
 #include "platform/StoreLocks.h"
 #include "platform/qt/WindowMessage.h"
-#include "skin/LanguageTables.h"
 #include "skin/qt/Placement.h"
 #include "ui/dialogs/DialogPlacement.h"
 #include "ui/dialogs/KeyMessageRules.h"
-#include "ui/dialogs/KeyPrompts.h"
-#include "ui/main/KeyGrid.h"
+#include "ui/dialogs/KeyPromptText.h"
+#include "ui/host/KeySlots.h"
 
 namespace rx::ui {
 
@@ -45,10 +45,17 @@ constexpr std::array<const char*, 4> kOnScreenKeyboards = {"osk", "onboard", "fl
 
 }  // namespace
 
-Vantor_DlgComposite::Vantor_DlgComposite(QWidget* parent, std::filesystem::path layoutFile,
-                                         std::filesystem::path skinFolder, Context context)
-    : CBaseDialog(kCompositeTemplateId, parent, std::move(layoutFile), std::move(skinFolder)),
-      context_(std::move(context)),
+Vantor_DlgComposite::Vantor_DlgComposite(MainWindowHost& host, WindowState& state,
+                                         const MainWindowServices& services)
+    : CBaseDialog(kCompositeTemplateId, &host.Window(), services.paths.compositeSkinFile,
+                  services.paths.skinFolder),
+      host_(host),
+      state_(state),
+      services_(services),
+      keyNormal_(host.Window().LoadStateSurface(u"main_normal.jpg")),
+      keyOver_(host.Window().LoadStateSurface(u"main_over.jpg")),
+      keyDown_(host.Window().LoadStateSurface(u"main_down.jpg")),
+      keyDisable_(host.Window().LoadStateSurface(u"main_disable.jpg")),
       capture_(std::make_unique<platform::KeyCaptureFilter>()) {
     setModal(true);
 }
@@ -127,7 +134,8 @@ void Vantor_DlgComposite::CreateControls() {
     Button(kMaskId).setEnabled(false);
     Button(kTitleId).setEnabled(false);
     Button(kCompositeApplyId).hide();  // the template's Apply has no place in the skin
-    for (int id : {1130, 1133, 1134, 1135, 1199, 1200, 1201, 1202, 1203}) {
+    for (int id : {kCyclesLabelId, kRecordDelayLabelId, kKbLabelId, kMouLabelId, kHeadingLabelId,
+                   kMacroNameLabelId, kSingleHintId, kMediaHintId, kFunctionHintId}) {
         auto* label = new QLabel(this);
         controls::SetControlId(*label, id);
         label->setAttribute(Qt::WA_TranslucentBackground);
@@ -170,10 +178,16 @@ void Vantor_DlgComposite::CreateControls() {
     macroPage_ = std::make_unique<MacroPage>(
         MacroPage::Controls{*macroList_, *actions_, *cycles_, *recordDelay_, Button(kRecordId),
                             Button(kMacroAddId), Button(kMacroDeleteId), actionButtons},
-        MacroPage::Context{context_.store, context_.settings, context_.prompt, context_.profile,
-                           [this] { return language_; }, [this] { SetModified(true); },
-                           context_.enableApply, context_.resetKeyPrompt, this,
-                           context_.tickCount});
+        MacroPage::Context{services_.keyStore,
+                           services_.settings,
+                           services_.prompt,
+                           [this] { return state_.CurrentProfile(); },
+                           [this] { return language_; },
+                           [this] { SetModified(true); },
+                           [this] { state_.SetChangesPending(true); },
+                           [this](int n) { host_.ResetKeyPrompt(n); },
+                           this,
+                           {}});
 }
 
 void Vantor_DlgComposite::PlaceControls() {
@@ -207,21 +221,21 @@ void Vantor_DlgComposite::PlaceControls() {
              {kRecordDelayId, u"FUNC_MACRO_RECORD_DELAY"},
              {kActionListId, u"FUNC_MACRO_LIST2"},
              {kCyclesId, u"FUNC_MACRO_CYCLES"},
-             {1130, u"FUNC_MACRO_CYCLES_PROMPT"},
-             {1201, u"TISHI_SINGLE_STATIC"},
-             {1200, u"MARCO_NAME_SETTING"},
-             {1199, u"KEY_SETTING"},
-             {1202, u"MEDIA_SETTING_TISHI"},
-             {1203, u"FUNCTION_KEY_SETTING_TISHI"},
-             {1133, u"FUNC_MACRO_RECORD_DELAY2"},
+             {kCyclesLabelId, u"FUNC_MACRO_CYCLES_PROMPT"},
+             {kSingleHintId, u"TISHI_SINGLE_STATIC"},
+             {kMacroNameLabelId, u"MARCO_NAME_SETTING"},
+             {kHeadingLabelId, u"KEY_SETTING"},
+             {kMediaHintId, u"MEDIA_SETTING_TISHI"},
+             {kFunctionHintId, u"FUNCTION_KEY_SETTING_TISHI"},
+             {kRecordDelayLabelId, u"FUNC_MACRO_RECORD_DELAY2"},
              {kKeyNameId, u"FUNC_KEY_INPUT"},
              {kMediaListId, u"FUNC_MEDIA_SELECT"},
              {kMacroListId, u"FUNC_MACRO_LIST"},
              {kFunctionListId, u"FUNC_FUNCTION_SELECT"},
              {kKbId, u"FUNC_KEY_RADIO_KB"},
-             {1134, u"FUNC_KEY_RADIO_KB_STATIC"},
+             {kKbLabelId, u"FUNC_KEY_RADIO_KB_STATIC"},
              {kMouId, u"FUNC_KEY_RADIO_MOU"},
-             {1135, u"FUNC_KEY_RADIO_MOU_STATIC"}}) {
+             {kMouLabelId, u"FUNC_KEY_RADIO_MOU_STATIC"}}) {
         if (QWidget* control = controls::FindControl(*this, id)) {
             skin::PlaceControl(*control, layout, kSection, key);
         }
@@ -241,17 +255,17 @@ void Vantor_DlgComposite::PlaceControls() {
     macroList_->setFont(font(12));
     actions_->setFont(font(8));
     for (auto& [id, label] : labels_) {
-        label->setFont(font(id >= 1199 ? 11 : 9));
+        label->setFont(font(id >= kHeadingLabelId ? 11 : 9));
     }
 }
 
 // ----- opening -----
 
 int Vantor_DlgComposite::OpenForControl(int controlId) {
-    const int g = KeyGrid::GOfControl(controlId);
+    const int g = GOfControl(controlId);
     int slot = -1;
     if (g >= 0) {
-        slot = KeyGrid::GSlot(g, context_.gBank());
+        slot = GSlot(g, host_.GBank());
     } else {
         const auto& keys = model::KeyButtons();
         const auto key = std::find_if(keys.begin(), keys.end(),
@@ -265,8 +279,8 @@ int Vantor_DlgComposite::OpenForControl(int controlId) {
     targetControl_ = controlId;
     targetSlot_ = slot;
     InitDialog();
-    if (controls::CPngButton* button = context_.keyButton(controlId)) {
-        context_.showEditingLook(*button, true);
+    if (controls::CPngButton* button = KeyButton(controlId)) {
+        ShowEditingLook(*button, true);
     }
     PrepareOpening();
     return exec() == QDialog::Accepted ? 1 : 0;
@@ -304,7 +318,8 @@ void Vantor_DlgComposite::PrepareOpening() {
     SetModified(false);
     {
         std::lock_guard lock(platform::KeyStoreLock());
-        const model::KeyEntry entry = context_.store.Entry(context_.profile(), targetSlot_);
+        const model::KeyEntry entry =
+            services_.keyStore.Entry(state_.CurrentProfile(), targetSlot_);
         pendingType_ = static_cast<int>(entry.type);
         storedValue_ = entry.value;
         storedParameter_ = entry.parameter;
@@ -317,7 +332,7 @@ void Vantor_DlgComposite::PrepareOpening() {
         Button(id).SetImagesOnly(faces_[full ? kKeyFaces : kMacroOnlyFaces].Tuple(), false);
         Button(id).setEnabled(full && id != kTitleId);
     }
-    for (int id : {1201, 1202, 1203}) {
+    for (int id : {kSingleHintId, kMediaHintId, kFunctionHintId}) {
         labels_[id]->setVisible(full);
     }
     for (QCheckBox* box : {recordDelay_, kb_, mou_}) {
@@ -334,7 +349,7 @@ void Vantor_DlgComposite::Place() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1366, 768);
     QRect key;
-    if (controls::CPngButton* button = context_.keyButton(targetControl_)) {
+    if (controls::CPngButton* button = KeyButton(targetControl_)) {
         key = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
     }
     move(PlaceBesideKey(area, key, size(), macroOnly_));
@@ -392,21 +407,22 @@ void Vantor_DlgComposite::ShowPage(bool initial) {
 
     for (QWidget* w : std::initializer_list<QWidget*>{
              &Button(kMacroAddId), &Button(kMacroDeleteId), actions_, cycles_, macroList_,
-             recordDelay_, meter_, labels_[1133], labels_[1200], labels_[1130]}) {
+             recordDelay_, meter_, labels_[kRecordDelayLabelId], labels_[kMacroNameLabelId],
+             labels_[kCyclesLabelId]}) {
         w->setVisible(macro);
     }
     for (int id = kRecordId; id <= kActionBottomId; ++id) {
         Button(id).setVisible(macro);
     }
     for (QWidget* w : std::initializer_list<QWidget*>{keyName_, kb_, mou_, mouseList_,
-                                                      labels_[1134], labels_[1135]}) {
+                                                      labels_[kKbLabelId], labels_[kMouLabelId]}) {
         w->setVisible(single);
     }
-    labels_[1201]->setVisible(single && !macroOnly_);
+    labels_[kSingleHintId]->setVisible(single && !macroOnly_);
     mediaList_->setVisible(media);
-    labels_[1202]->setVisible(media && !macroOnly_);
+    labels_[kMediaHintId]->setVisible(media && !macroOnly_);
     functionList_->setVisible(function);
-    labels_[1203]->setVisible(function && !macroOnly_);
+    labels_[kFunctionHintId]->setVisible(function && !macroOnly_);
     Button(kKeyPageId).SetSelected(single, true);
     Button(kMacroPageId).SetSelected(macro, true);
     Button(kMediaPageId).SetSelected(media, true);
@@ -458,7 +474,7 @@ void Vantor_DlgComposite::SetModified(bool modified) {
 }
 
 void Vantor_DlgComposite::UpdateMeter() {
-    const int space = context_.macroSpace ? context_.macroSpace() : 0;
+    const int space = services_.keyboardState.MacroSpace();
     meter_->SetUse(macroPage_->MeasureSpace(static_cast<std::size_t>(std::max(0, space))),
                    language_);
 }
@@ -589,20 +605,20 @@ void Vantor_DlgComposite::ApplyAssignment() {
     }
     {
         std::lock_guard lock(platform::KeyStoreLock());
-        const int profile = context_.profile();
+        const int profile = state_.CurrentProfile();
         const int number = profile * model::kEntriesPerPage + targetSlot_;
-        if (context_.store.Text(number)) {
-            context_.store.SetText(number, std::nullopt);
+        if (services_.keyStore.Text(number)) {
+            services_.keyStore.SetText(number, std::nullopt);
         }
-        const model::KeyEntry old = context_.store.Entry(profile, targetSlot_);
+        const model::KeyEntry old = services_.keyStore.Entry(profile, targetSlot_);
         // The colour-pick flag and the reserved word belong to the entry, not to its action.
         entry.toggle = old.toggle;
         entry.reserved = old.reserved;
-        context_.store.SetEntry(profile, targetSlot_, entry);
+        services_.keyStore.SetEntry(profile, targetSlot_, entry);
     }
-    context_.refreshKeyPrompts();
+    host_.RefreshKeyPrompts();
     SetModified(false);
-    context_.enableApply();
+    state_.SetChangesPending(true);
 }
 
 void Vantor_DlgComposite::OnOK() {
@@ -636,8 +652,8 @@ void Vantor_DlgComposite::CloseEditing() {
     }
     editing_ = false;
     --openCount_;
-    if (controls::CPngButton* button = context_.keyButton(targetControl_)) {
-        context_.showEditingLook(*button, false);
+    if (controls::CPngButton* button = KeyButton(targetControl_)) {
+        ShowEditingLook(*button, false);
     }
 }
 
@@ -661,8 +677,8 @@ bool Vantor_DlgComposite::event(QEvent* event) {
         return true;
     }
     if (event->type() == QEvent::WhatsThis || event->type() == QEvent::HelpRequest) {
-        if (!macroPage_->Recording() && context_.openHelp) {
-            context_.openHelp();
+        if (!macroPage_->Recording()) {
+            host_.OpenHelp();
         }
         return true;
     }
@@ -679,13 +695,15 @@ void Vantor_DlgComposite::OnLanguage(int languageIndex) {
         Button(id).SetTextStyle(true, 9, kFace, colours, controls::CPngButton::kDefaultFormat);
     }
     const std::array<std::pair<int, const char16_t*>, 8> labelTexts = {
-        std::pair{1130, u"MACRO_CYCLES"}, {1133, u"RECORD_DELAY"},  {1134, u"IDS_MACRO_KB_KEY"},
-        {1135, u"IDS_MACRO_MOU_KEY"},     {1201, u"SINGLE_STATIC"}, {1200, u"MACRO_NAME_SETTING"},
-        {1202, u"MEDIA_EDIT_TISHI"},      {1203, u"FUNCTION_TISHI"}};
+        std::pair{kCyclesLabelId, u"MACRO_CYCLES"}, {kRecordDelayLabelId, u"RECORD_DELAY"},
+        {kKbLabelId, u"IDS_MACRO_KB_KEY"},          {kMouLabelId, u"IDS_MACRO_MOU_KEY"},
+        {kSingleHintId, u"SINGLE_STATIC"},          {kMacroNameLabelId, u"MACRO_NAME_SETTING"},
+        {kMediaHintId, u"MEDIA_EDIT_TISHI"},        {kFunctionHintId, u"FUNCTION_TISHI"}};
     for (const auto& [id, key] : labelTexts) {
         labels_[id]->setText(Text(key));
     }
-    labels_[1199]->setText(Text(macroOnly_ ? u"MACRO_EDIT_TISHI" : u"KEY_SETTING_TISHI"));
+    labels_[kHeadingLabelId]->setText(
+        Text(macroOnly_ ? u"MACRO_EDIT_TISHI" : u"KEY_SETTING_TISHI"));
     const std::array<std::pair<int, const char16_t*>, 3> pageTexts = {
         std::pair{kKeyPageId, u"SINGLE_KEY"},
         {kMediaPageId, u"MULTI_MEDIA"},
@@ -713,6 +731,18 @@ void Vantor_DlgComposite::OnLanguage(int languageIndex) {
     }
     Button(kClearId).SetTooltip(Text(u"COMPOSITE_PROMPT_CLEAR"), true);
     Button(kOnScreenKeyboardId).SetTooltip(Text(u"COMPOSITE_PROMPT_OSK"), true);
+}
+
+controls::CPngButton* Vantor_DlgComposite::KeyButton(int controlId) {
+    return static_cast<controls::CPngButton*>(controls::FindControl(host_.Window(), controlId));
+}
+
+void Vantor_DlgComposite::ShowEditingLook(controls::CPngButton& button, bool editing) {
+    if (editing) {
+        button.SetImagesOnly({&keyOver_, &keyOver_, &keyDown_, &keyNormal_, &keyOver_}, true);
+    } else {
+        button.SetImagesOnly({&keyNormal_, &keyOver_, &keyDown_, &keyNormal_, &keyDisable_}, true);
+    }
 }
 
 }  // namespace rx::ui

@@ -11,7 +11,6 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -24,6 +23,9 @@
 #include "platform/qt/KeyCaptureFilter.h"
 #include "ui/dialogs/MacroMeter.h"
 #include "ui/dialogs/MacroPage.h"
+#include "ui/host/MainWindowHost.h"
+#include "ui/host/MainWindowServices.h"
+#include "ui/host/WindowState.h"
 
 namespace rx::ui {
 
@@ -43,6 +45,17 @@ inline constexpr int kOnScreenKeyboardId = 1132;
 inline constexpr int kKbId = 1185;
 inline constexpr int kMouId = 1186;
 inline constexpr int kMouseListId = 1187;
+// Labels: the captions of the macro and single-key controls, then (from the heading on, in the
+// larger type) the heading and the hints of the pages.
+inline constexpr int kCyclesLabelId = 1130;
+inline constexpr int kRecordDelayLabelId = 1133;
+inline constexpr int kKbLabelId = 1134;
+inline constexpr int kMouLabelId = 1135;
+inline constexpr int kHeadingLabelId = 1199;
+inline constexpr int kMacroNameLabelId = 1200;
+inline constexpr int kSingleHintId = 1201;
+inline constexpr int kMediaHintId = 1202;
+inline constexpr int kFunctionHintId = 1203;
 
 // The key ids the mouse list writes, in list order.
 inline constexpr std::array<std::uint16_t, 5> kMouseKeyIds = {369, 370, 371, 353, 354};
@@ -50,27 +63,10 @@ inline constexpr std::array<std::uint16_t, 5> kMouseKeyIds = {369, 370, 371, 353
 class Vantor_DlgComposite : public controls::CBaseDialog {
     Q_OBJECT
   public:
-    struct Context {
-        model::KeyStore& store;
-        platform::SettingsStore& settings;
-        platform::Prompt& prompt;
-        std::function<int()> profile;
-        std::function<int()> gBank;
-        std::function<void()> enableApply;
-        std::function<void()> refreshKeyPrompts;
-        std::function<void(int entryNumber)> resetKeyPrompt;
-        // The main window's button of a control id, and its look while the dialog edits it.
-        std::function<controls::CPngButton*(int controlId)> keyButton;
-        std::function<void(controls::CPngButton& button, bool editing)> showEditingLook;
-        std::function<void()> openHelp;
-        // The keyboard's macro space in bytes, 0 while unknown.
-        std::function<int()> macroSpace;
-        // Milliseconds of a steady clock for the recorder; the system's when empty.
-        std::function<std::uint32_t()> tickCount;
-    };
-
-    Vantor_DlgComposite(QWidget* parent, std::filesystem::path layoutFile,
-                        std::filesystem::path skinFolder, Context context);
+    // A child of the host's window. It edits the state's current profile in the services' key
+    // store and marks changes pending; the keys it edits are the window's.
+    Vantor_DlgComposite(MainWindowHost& host, WindowState& state,
+                        const MainWindowServices& services);
     ~Vantor_DlgComposite() override;
 
     // Opens the dialog for a key, G or macro button and runs it modally: 1 for OK, 0 for Cancel,
@@ -127,7 +123,15 @@ class Vantor_DlgComposite : public controls::CBaseDialog {
     QString Text(const char16_t* key) const;
     controls::CPngButton& Button(int id) { return *buttons_.at(id); }
 
-    Context context_;
+    // The window's key, G or macro button of a control id; null for other ids.
+    controls::CPngButton* KeyButton(int controlId);
+    void ShowEditingLook(controls::CPngButton& button, bool editing);
+
+    MainWindowHost& host_;
+    WindowState& state_;
+    const MainWindowServices& services_;
+    // The faces of the window's key being edited, and the ordinary ones it gets back.
+    skin::StateSurface keyNormal_, keyOver_, keyDown_, keyDisable_;
     int language_ = 0;
     int targetControl_ = 0;
     int targetSlot_ = 0;

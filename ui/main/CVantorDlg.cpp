@@ -8,6 +8,7 @@
 
 #include "controls/ControlId.h"
 #include "device/Commands.h"
+#include "lang/LanguageTables.h"
 #include "model/KeyStoreTransfer.h"
 #include "model/LedLayout.h"
 #include "model/WorkingCopy.h"
@@ -16,9 +17,13 @@
 #include "shell/MainWindowSteps.h"
 #include "shell/Trace.h"
 #include "skin/KeyboardAccessText.h"
-#include "skin/LanguageTables.h"
 #include "skin/qt/Placement.h"
+#include "ui/main/ColourPicker.h"
+#include "ui/main/FlipKeys.h"
+#include "ui/main/KeyAssignmentOpener.h"
+#include "ui/main/LightingEditor.h"
 #include "ui/main/MainWindowMessages.h"
+#include "ui/main/ProfileCommands.h"
 
 namespace rx::ui {
 
@@ -26,12 +31,6 @@ namespace {
 
 constexpr int kFrameValue = 50;
 constexpr int kProgressFrameCount = 10;
-constexpr std::u16string_view kProfilesSection = u"PROFILES";
-constexpr std::u16string_view kFlipValue = u"Flip";
-
-// F1 to F4, and the six keys that take their places in the other flip state.
-constexpr std::array<int, 4> kFlipKeyIds = {1010, 1011, 1012, 1013};
-constexpr std::array<int, 6> kFlipSpareIds = {1016, 1017, 1018, 1019, 1020, 1021};
 
 int ClampLanguage(std::int64_t index) {
     return index < 0 || index > 3 ? 0 : static_cast<int>(index);
@@ -120,8 +119,8 @@ std::int64_t CVantorDlg::OnWindowMessage(const platform::WindowMessage& message)
         case kPortMessage:
             return OnPortRequest(message);
         case kSliderMessage:
-            lightingPart_->OnSlider(static_cast<int>(message.wParam),
-                                    static_cast<int>(message.lParam));
+            lightingEditor_->OnSlider(static_cast<int>(message.wParam),
+                                      static_cast<int>(message.lParam));
             return 1;
         default:
             return 0;
@@ -166,7 +165,7 @@ void CVantorDlg::ShowProfileButtons(int profile) {
     for (int p = 0; p < device::kProfileCount; ++p) {
         buttons_[kFirstProfileButtonId + p].SetSelected(p == profile, true);
     }
-    currentProfile_ = profile;
+    state_.SetCurrentProfile(profile);
 }
 
 void CVantorDlg::ShowGBank(int bank) {
@@ -178,17 +177,14 @@ void CVantorDlg::ShowGBank(int bank) {
         {&pictures_.normal, &pictures_.normal, &pictures_.normal, shown, &pictures_.over}, true);
     indicator.SetSelected(bank == 1, true);
     grid_->LabelGButtons(bank);
-    // The G buttons now stand for the other bank's slots: their pick look follows.
-    if (colourPickMode_) {
-        ShowColourPickLook();
-    }
+    colourPicker_->OnGBankChanged();
 }
 
 void CVantorDlg::OnInit() {
     tray_->Create(this, kTrayCallbackMessage, Text(u"KEYBOARD_TRAY_DESC"), kIconNoKeyboard,
                   kTrayMenuId);
     tray_->SetBeforeMenuCallback([](QMenu& menu) { shell::RelabelTrayMenu(menu); });
-    // The profile menu comes with the profile manager.
+    // The profile commands fill the profile menu once a keyboard was read.
     windowReady_ = true;
     presence_->SetWindowInitialised();
     hide();
@@ -232,9 +228,9 @@ void CVantorDlg::ToggleAutostart() {
 void CVantorDlg::OnKeyboardConnected() {
     model::ReloadFromKeyboard(services_.keyStore, services_.keyboardState, *exchange_,
                               services_.paths.perUserFolder, services_.paths.defaultColourPrefix);
-    SetApplyEnabled(false);
+    state_.SetChangesPending(false);
     presence_->RefreshProfileButtons();
-    lightingPart_->Reload(model::LightingModel::UserSets::kLoad);
+    lightingEditor_->Reload(model::LightingModel::UserSets::kLoad);
     if (lighting_->Modes().OffersUserColourMode()) {
         lighting_->MarkBaseFlagsFromReferenceColours();
     }
@@ -265,11 +261,11 @@ void CVantorDlg::OnProfileChangedOnKeyboard() {
     }
     services_.keyboardState.SetCachedProfile(settings);
     presence_->RefreshProfileButtons();
-    lightingPart_->Reload(model::LightingModel::UserSets::kLoad);
-    lightingPart_->SwitchOffAfterProfileChange();
+    lightingEditor_->Reload(model::LightingModel::UserSets::kLoad);
+    lightingEditor_->SwitchOffAfterProfileChange();
     // The profile switch asks about pending edits and shows the new profile's assignments.
     SwitchProfile(services_.keyboardState.CachedProfile());
-    SetColourPickMode(false);
+    state_.SetColourPickMode(false);
 }
 
 void CVantorDlg::OnTimer(int id) {
@@ -282,11 +278,11 @@ void CVantorDlg::OnTimer(int id) {
             break;
         case kLightingChangedTimer:
             timers_.Kill(kLightingChangedTimer);
-            lightingPart_->Reload(model::LightingModel::UserSets::kSkip);
+            lightingEditor_->Reload(model::LightingModel::UserSets::kSkip);
             break;
         case kPreviewTimer:
-            if (previewRunning_) {
-                lightingPart_->Tick();
+            if (state_.LightingEditMode()) {
+                lightingEditor_->Tick();
                 timers_.Set(kPreviewTimer, kPreviewPeriodMs);
             } else {
                 timers_.Kill(kPreviewTimer);
@@ -301,12 +297,24 @@ void CVantorDlg::OnTimer(int id) {
     }
 }
 
-void CVantorDlg::SetPreviewRunning(bool on) {
-    previewRunning_ = on;
-    if (on) {
-        timers_.Set(kPreviewTimer, kPreviewFirstPeriodMs);
-    } else {
-        timers_.Kill(kPreviewTimer);
+void CVantorDlg::OnStateChanged(WindowState::Field field) {
+    switch (field) {
+        case WindowState::Field::ChangesPending:
+            buttons_[kApplyId].setEnabled(state_.ChangesPending());
+            break;
+        case WindowState::Field::LightingEditMode:
+            // The preview's timer runs only while the lighting switch is on, so that the window
+            // sleeps while nothing is to be drawn.
+            if (state_.LightingEditMode()) {
+                timers_.Set(kPreviewTimer, kPreviewFirstPeriodMs);
+            } else {
+                timers_.Kill(kPreviewTimer);
+            }
+            break;
+        case WindowState::Field::CurrentProfile:
+        case WindowState::Field::ColourPickMode:
+        case WindowState::Field::KeyboardBusy:
+            break;
     }
 }
 
@@ -317,11 +325,11 @@ void CVantorDlg::ShowProgressFrame() {
 
 void CVantorDlg::OnLanguage(std::int64_t languageIndex) {
     const int language = ClampLanguage(languageIndex);
+    // The parts' captions (the colour-pick switch's) go over the buttons' own.
+    buttons_.SetTexts(language);
     for (const auto& part : parts_) {
         part->OnLanguage(language);
     }
-    buttons_.SetTexts(language);
-    UpdateSwitchText();
     prompts_->SetLanguage(language);
     std::lock_guard lock(platform::KeyStoreLock());
     RefreshKeyPrompts();
@@ -333,107 +341,38 @@ void CVantorDlg::OnCommand(int id) {
     if (closing_ || !grid_) {
         return;
     }
-    // Commands nobody registered (profiles, Default, Apply, report rates, the profile manager,
-    // the menus, the firmware update) belong to parts of the window still to come.
     commands_.Run(id);
 }
 
 void CVantorDlg::OnKeyClick(int controlId) {
     if (lighting_->State().lightingEditMode) {
-        lightingPart_->OnKeyClick(controlId);
+        lightingEditor_->OnKeyClick(controlId);
         return;
     }
-    const int index = SelectionIndexOfControl(controlId);
-    if (index < 0) {
+    if (colourPicker_->SelectionIndexOfControl(controlId) < 0) {
         return;  // Fn, or a control that shows no slot
     }
-    if (!colourPickMode_) {
-        if (openKeyDialog_) {
-            openKeyDialog_(controlId);
-        }
-        return;
-    }
-    bool selected = false;
-    {
-        std::lock_guard lock(platform::KeyStoreLock());
-        model::KeyEntry entry = services_.keyStore.Entry(currentProfile_, index);
-        entry.toggle = entry.toggle == 0 ? 1 : 0;
-        services_.keyStore.SetEntry(currentProfile_, index, entry);
-        selected = entry.toggle != 0;
-    }
-    grid_->ShowPickLook(
-        static_cast<controls::CPngButton&>(*controls::FindControl(*this, controlId)), true,
-        selected);
-    SetApplyEnabled(true);
-}
-
-int CVantorDlg::SelectionIndexOfControl(int controlId) const {
-    // A key button's flag is the toggle word of the entry at its button position; a G button's
-    // that of its own slot in the current bank, so that no G button shares a key's flag.
-    if (const int g = KeyGrid::GOfControl(controlId); g >= 0) {
-        return KeyGrid::GSlot(g, GBank());
-    }
-    return grid_->PositionOfControl(controlId);
-}
-
-bool CVantorDlg::SelectionFlag(int index) const {
-    return services_.keyStore.Entry(currentProfile_, index).toggle != 0;
-}
-
-void CVantorDlg::SetColourPickMode(bool on) {
-    colourPickMode_ = on;
-    UpdateSwitchText();
-    ShowColourPickLook();
-}
-
-void CVantorDlg::UpdateSwitchText() {
-    buttons_[kSwitchId].setText(
-        Text(colourPickMode_ ? u"MAIN_SWITCH_COLOR_TEXT" : u"MAIN_SWITCH_FUNCTION_TEXT"));
-}
-
-void CVantorDlg::ShowColourPickLook() {
-    std::lock_guard lock(platform::KeyStoreLock());
-    for (int position = 0; position < model::kKeyButtonCount; ++position) {
-        grid_->ShowPickLook(grid_->Key(position), colourPickMode_, SelectionFlag(position));
-    }
-    const int bank = GBank();
-    for (int g = 0; g < model::kGButtonCount; ++g) {
-        grid_->ShowPickLook(grid_->G(g), colourPickMode_, SelectionFlag(KeyGrid::GSlot(g, bank)));
+    if (state_.ColourPickMode()) {
+        colourPicker_->OnKeyClick(controlId);
+    } else {
+        keyAssignment_->Open(controlId);
     }
 }
 
-// ----- flip state -----
-
-void CVantorDlg::LoadFlipState() {
-    const auto stored =
-        services_.settings.ReadString(platform::AppSettingsKey(kProfilesSection), kFlipValue);
-    flipState_ = stored.value_or(u"0") == u"1" ? 1 : 0;
-    ApplyFlipState();
+bool CVantorDlg::SwitchProfile(int profile) {
+    return profileCommands_->SwitchProfile(profile);
 }
 
-void CVantorDlg::ToggleFlipState() {
-    flipState_ = flipState_ ? 0 : 1;
-    services_.settings.WriteString(platform::AppSettingsKey(kProfilesSection), kFlipValue,
-                                   flipState_ ? u"1" : u"0");
-    ApplyFlipState();
+bool CVantorDlg::KeyDialogOpen() const {
+    return keyAssignment_->IsOpen();
 }
 
-void CVantorDlg::ApplyFlipState() {
-    for (int id : kFlipKeyIds) {
-        if (QWidget* key = controls::FindControl(*this, id)) {
-            key->setEnabled(flipState_ == 0);
-        }
-    }
-    for (int id : kFlipSpareIds) {
-        buttons_[id].setEnabled(flipState_ == 1);
-    }
-    const skin::StateSurface* shown = flipState_ ? &pictures_.arrow : &pictures_.normal;
-    buttons_[kFlipShowId].SetImagesOnly({shown, shown, shown, shown, &pictures_.disable}, true);
-    const char16_t* word = flipState_ ? u"UP_ARROW_" : u"DOWN_ARROW_";
-    skin::PlaceArrow(*arrows_[0], Layout(), skin::kButtonSection, u"LEFT_ARROW",
-                     skin::kArrowSection, std::u16string(word) + u"LEFT1", &pictures_.arrow);
-    skin::PlaceArrow(*arrows_[1], Layout(), skin::kButtonSection, u"RIGHT_ARROW",
-                     skin::kArrowSection, std::u16string(word) + u"RIGHT1", &pictures_.arrow);
+int CVantorDlg::FlipState() const {
+    return flipKeys_->State();
+}
+
+void CVantorDlg::OpenHelp() {
+    OpenHelpPage(services_.paths.helpFolder);
 }
 
 // ----- key look -----
@@ -443,8 +382,25 @@ void CVantorDlg::RefreshKeyPrompts() {
 }
 
 void CVantorDlg::RefreshKeyPromptsAndDisplay() {
+    std::lock_guard lock(platform::KeyStoreLock());
     RefreshKeyPrompts();
-    ApplyFlipState();
+    flipKeys_->Show();
+}
+
+void CVantorDlg::ResetKeyPrompt(int entryNumber) {
+    prompts_->ResetKeyPrompt(entryNumber);
+}
+
+void CVantorDlg::ResetAllAssignments() {
+    prompts_->ResetAllAssignments();
+}
+
+void CVantorDlg::RefreshLightingPanel() {
+    panel_->Refresh(state_.CurrentProfile(), skin::GetLanguageIndex());
+}
+
+void CVantorDlg::SwitchLightingOff() {
+    lightingEditor_->SwitchOffAfterProfileChange();
 }
 
 void CVantorDlg::RefreshGButtons() {
@@ -457,7 +413,7 @@ void CVantorDlg::RefreshGButtons() {
 void CVantorDlg::RefreshKeyLook() {
     auto show = [this](controls::CPngButton& button, int led) {
         if (model::HasLed(led)) {
-            button.SetFrame(lighting_->KeyColour(currentProfile_, led), kFrameValue, true);
+            button.SetFrame(lighting_->KeyColour(state_.CurrentProfile(), led), kFrameValue, true);
         }
     };
     for (int position = 0; position < model::kKeyButtonCount; ++position) {
@@ -474,11 +430,6 @@ void CVantorDlg::ResetKeyFrames() {
         button.SetFrame(0, kFrameValue, false);
         button.SetSelected(false, true);
     });
-}
-
-void CVantorDlg::SetApplyEnabled(bool enabled) {
-    changesPending_ = enabled;
-    buttons_[kApplyId].setEnabled(enabled);
 }
 
 // ----- keyboard filter and closing -----
@@ -504,7 +455,7 @@ void CVantorDlg::keyPressEvent(QKeyEvent* event) {
             event->accept();
             return;
         case Qt::Key_F1:
-            OpenHelpPage(services_.paths.helpFolder);
+            OpenHelp();
             event->accept();
             return;
         default:

@@ -2,14 +2,15 @@
 // report-rate, link and window buttons around it. It starts hidden behind its tray icon, is the
 // hub of the program's private messages and timers, and its close button ends the program.
 //
-// Its pieces have homes of their own: the services it stands on (MainWindowServices), the start-up
-// sequence (CVantorDlgStartup.cpp), the device threads' way in (DeviceThreadAdapter), the command
-// table with the parts that plug into it (CommandTable, MainWindowPart), the buttons and their
-// ids (MainWindowButtons, MainWindowControlIds.h).
+// Its pieces have homes of their own: the services it stands on (ui/host/MainWindowServices.h),
+// what its parts may ask of it (ui/host/MainWindowHost.h), what it is in the middle of
+// (ui/host/WindowState.h), the start-up sequence with the composition of its parts
+// (CVantorDlgStartup.cpp), the device threads' way in (DeviceThreadAdapter), the command table
+// with the parts that plug into it (CommandTable, MainWindowPart), the buttons and their ids
+// (MainWindowButtons, MainWindowControlIds.h).
 #pragma once
 
 #include <QStringList>
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -23,27 +24,30 @@
 #include "model/LightingModel.h"
 #include "platform/qt/WindowMessage.h"
 #include "shell/CTrayIcon.h"
-#include "ui/dialogs/KeyPrompts.h"
+#include "ui/host/MainWindowHost.h"
+#include "ui/host/MainWindowServices.h"
+#include "ui/host/WindowState.h"
 #include "ui/main/CommandTable.h"
 #include "ui/main/DeviceThreadAdapter.h"
+#include "ui/main/KeyButtonPrompts.h"
 #include "ui/main/KeyGrid.h"
 #include "ui/main/LightingPanel.h"
-#include "ui/main/LightingPart.h"
 #include "ui/main/MainWindowButtons.h"
 #include "ui/main/MainWindowControlIds.h"
 #include "ui/main/MainWindowPart.h"
 #include "ui/main/MainWindowPictures.h"
-#include "ui/main/MainWindowServices.h"
-#include "ui/main/ProfileHost.h"
 #include "ui/main/WebAddresses.h"
 #include "ui/main/WindowTimers.h"
 
 namespace rx::ui {
 
-class KeyDialogPart;
-class ProfilesPart;
+class ColourPicker;
+class FlipKeys;
+class KeyAssignmentOpener;
+class LightingEditor;
+class ProfileCommands;
 
-class CVantorDlg : public controls::CBaseDialog {
+class CVantorDlg : public controls::CBaseDialog, public MainWindowHost {
     Q_OBJECT
   public:
     // Applies the command line and the single-instance rule: a second copy hands over and ends
@@ -55,41 +59,44 @@ class CVantorDlg : public controls::CBaseDialog {
     // How the run ends after the closing sequence; QCoreApplication::exit(0) unless replaced.
     void SetEndRun(std::function<void()> endRun) { endRun_ = std::move(endRun); }
 
-    // Services for the other parts of the main window and the dialogs.
-    void RefreshKeyLook();
-    void ResetKeyFrames();
-    void SetApplyEnabled(bool enabled);
-    bool ChangesPending() const { return changesPending_; }
+    // What the parts may ask of the window.
+    controls::CBaseDialog& Window() override { return *this; }
+    controls::CPngButton& Button(int controlId) override { return buttons_[controlId]; }
+    KeyGrid& Grid() override { return *grid_; }
+    device::CommandExchange& Exchange() override { return *exchange_; }
+    model::LightingModel& Lighting() override { return *lighting_; }
+    int GBank() const override;
+    void RunCommand(int id) override { OnCommand(id); }
+    bool SwitchProfile(int profile) override;
+    bool KeyDialogOpen() const override;
+    void RefreshKeyPrompts() override;
+    // Takes the key store lock.
+    void RefreshKeyPromptsAndDisplay() override;
+    void ResetKeyPrompt(int entryNumber) override;
+    void ResetAllAssignments() override;
+    void RefreshLightingPanel() override;
+    void SwitchLightingOff() override;
+    void RefreshKeyLook() override;
+    void ResetKeyFrames() override;
+    void StartTimer(int id, int periodMs) override { timers_.Set(id, periodMs); }
+    void KillTimer(int id) override { timers_.Kill(id); }
+    void OpenHelp() override;
+
     void RefreshGButtons();
-    void RefreshKeyPrompts();
-    void RefreshKeyPromptsAndDisplay();
-    // The profile manager's switch to `profile`, with its questions; false when refused or failed.
-    bool SwitchProfile(int profile);
-    KeyPrompts& Prompts() { return *prompts_; }
-    // What a key, G or macro button click opens outside colour-pick and lighting edit modes.
-    void SetKeyDialogOpener(std::function<void(int controlId)> open) {
-        openKeyDialog_ = std::move(open);
-    }
+    KeyButtonPrompts& Prompts() { return *prompts_; }
 
     // A command: a click on control `id`, or a menu command.
     void OnCommand(int id);
     // The closing sequence: hide, shut down, end the run.
     void CloseProgram();
-    // The lighting switch turns the preview on and off: its timer runs only while it is on, so
-    // the window sleeps while nothing is to be drawn.
-    void SetPreviewRunning(bool on);
-    bool PreviewRunning() const { return previewRunning_; }
 
     bool WindowReady() const { return windowReady_; }
-    bool ColourPickMode() const { return colourPickMode_; }
-    int FlipState() const { return flipState_; }
-    int CurrentProfile() const { return currentProfile_; }
-    int GBank() const;
+    WindowState& State() { return state_; }
+    // The flip keys' state: 0 with F1 to F4 enabled, 1 with the six others.
+    int FlipState() const;
     shell::CTrayIcon& Tray() { return *tray_; }
-    KeyGrid& Grid() { return *grid_; }
     WindowTimers& Timers() { return timers_; }
     device::DevicePresence* Presence() { return presence_.get(); }
-    device::CommandExchange& Exchange() { return *exchange_; }
 
   protected:
     int OnInitDialog() override;
@@ -105,14 +112,17 @@ class CVantorDlg : public controls::CBaseDialog {
     // Binds the library and starts device presence; the keyboard count at start.
     int StartDevicePresence();
     void PlaceControls();
+    // Builds every part of the window; the one place that does.
+    void ComposeParts();
     void RegisterCommands();
-    // What the profile commands and their dialogs may reach of the window (CVantorDlgProfiles.cpp).
-    ProfileHost MakeProfileHost();
+    template <typename Part, typename... Args>
+    Part& AddPart(Args&&... args);
 
     // 1 when handled, 0 when ignored (unknown number or wrong tag).
     std::int64_t OnWindowMessage(const platform::WindowMessage& message);
     std::int64_t OnPortRequest(const platform::WindowMessage& message);
     void OnTimer(int id);
+    void OnStateChanged(WindowState::Field field);
     void OnInit();
     void OnOpen();
     // Says once per start that the keyboard is attached but this user may not open it.
@@ -127,22 +137,13 @@ class CVantorDlg : public controls::CBaseDialog {
     void ShowProgressFrame();
     void ShowGBank(int bank);
     void ShowProfileButtons(int profile);
-
-    void SetColourPickMode(bool on);
-    void ShowColourPickLook();
-    // The toggle word that is a key or G button's colour-pick selection flag: entry `index` of
-    // the current page.
-    bool SelectionFlag(int index) const;
-    int SelectionIndexOfControl(int controlId) const;
-    void LoadFlipState();
-    void ToggleFlipState();
-    void ApplyFlipState();
-    void UpdateSwitchText();
     QString Text(std::u16string_view key) const;
 
     MainWindowServices services_;
+    // What "/Start" asked for; device presence keeps it from its start on.
+    bool startHiddenAsked_ = false;
+    WindowState state_;
     std::function<void()> endRun_;
-    std::function<void(int controlId)> openKeyDialog_;
     std::unique_ptr<shell::CTrayIcon> tray_;
     WindowTimers timers_;
     DeviceThreadAdapter deviceThreads_;
@@ -155,23 +156,20 @@ class CVantorDlg : public controls::CBaseDialog {
     MainWindowPictures pictures_;
     MainWindowButtons buttons_;
     CommandTable commands_;
-    std::vector<std::unique_ptr<MainWindowPart>> parts_;
     std::unique_ptr<KeyGrid> grid_;
-    std::unique_ptr<KeyPrompts> prompts_;
     std::unique_ptr<LightingPanel> panel_;
-    LightingPart* lightingPart_ = nullptr;    // one of parts_
-    KeyDialogPart* keyDialogPart_ = nullptr;  // one of parts_
-    ProfilesPart* profilesPart_ = nullptr;    // one of parts_
-    std::array<controls::CPngButton*, 2> arrows_{};
+    std::unique_ptr<KeyButtonPrompts> prompts_;
+    std::vector<std::unique_ptr<MainWindowPart>> parts_;
+    // The parts the window calls itself; each is one of parts_.
+    LightingEditor* lightingEditor_ = nullptr;
+    ColourPicker* colourPicker_ = nullptr;
+    FlipKeys* flipKeys_ = nullptr;
+    KeyAssignmentOpener* keyAssignment_ = nullptr;
+    ProfileCommands* profileCommands_ = nullptr;
     WebAddresses addresses_;
 
     std::atomic<bool> windowReady_{false};
     std::atomic<bool> closing_{false};
-    bool colourPickMode_ = false;
-    bool previewRunning_ = false;
-    bool changesPending_ = false;
-    int flipState_ = 0;
-    int currentProfile_ = 0;
     int progressFrame_ = 0;
 };
 

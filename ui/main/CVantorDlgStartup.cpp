@@ -1,33 +1,31 @@
 // The main window's start-up: the command line and single-instance rule in the constructor, then
 // the initialisation in the order the program depends on: the device-service library and device
-// presence, the empty key store, the pictures and controls, the per-user folder and the lighting
-// model, the window mark and named events, and the posted INIT that creates the tray icon.
+// presence, the empty key store, the pictures and controls, the window's parts, the per-user
+// folder and the lighting model, the window mark and named events, and the posted INIT that
+// creates the tray icon.
 #include <QCoreApplication>
 #include <mutex>
 #include <string>
 
 #include "controls/ControlId.h"
+#include "lang/LanguageTables.h"
 #include "platform/StoreLocks.h"
 #include "shell/MainWindowSteps.h"
 #include "shell/SingleInstance.h"
 #include "shell/StartupState.h"
 #include "shell/Trace.h"
-#include "skin/LanguageTables.h"
 #include "skin/qt/Placement.h"
-#include "ui/dialogs/KeyDialogPart.h"
-#include "ui/main/AboutBoxPart.h"
-#include "ui/main/ApplyPart.h"
+#include "ui/main/AboutBoxOpener.h"
+#include "ui/main/ApplyCommand.h"
 #include "ui/main/CVantorDlg.h"
+#include "ui/main/ColourPicker.h"
+#include "ui/main/FlipKeys.h"
+#include "ui/main/KeyAssignmentOpener.h"
+#include "ui/main/LightingEditor.h"
 #include "ui/main/MainWindowMessages.h"
-#include "ui/main/ProfilesPart.h"
+#include "ui/main/ProfileCommands.h"
 
 namespace rx::ui {
-
-namespace {
-
-constexpr int kMainTemplateId = 102;
-
-}  // namespace
 
 CVantorDlg::CVantorDlg(const QStringList& arguments, MainWindowServices services,
                        std::unique_ptr<shell::CTrayIcon> tray)
@@ -38,8 +36,9 @@ CVantorDlg::CVantorDlg(const QStringList& arguments, MainWindowServices services
       timers_(*this, [this](int id) { OnTimer(id); }),
       deviceThreads_(*this, [this] { return grid_ != nullptr; }),
       buttons_(*this, [this](int id) { OnCommand(id); }) {
-    shell::State().startHidden = false;
-    shell::ApplyCommandLineAndInstanceRule(arguments);
+    startHiddenAsked_ = shell::ApplyCommandLineAndInstanceRule(arguments);
+    connect(&state_, &WindowState::Changed, this,
+            [this](WindowState::Field field) { OnStateChanged(field); });
 }
 
 int CVantorDlg::OnInitDialog() {
@@ -62,14 +61,16 @@ int CVantorDlg::OnInitDialog() {
     }
     addresses_ = ReadWebAddresses(Layout(), services_.settings);
     PlaceControls();
+    ComposeParts();
     RegisterCommands();
-    SetApplyEnabled(false);
+    // The state starts with nothing pending; the button follows its changes from here on.
+    buttons_[kApplyId].setEnabled(state_.ChangesPending());
 
     services_.paths = shell::PreparePerUserFolder(services_.paths);
     lighting_ = std::make_unique<model::LightingModel>(
         *exchange_, model::LightingFiles{services_.paths.perUserColourPrefix,
                                          services_.paths.perUserSettingsFile});
-    lightingPart_->Attach(*lighting_, *exchange_);
+    lightingEditor_->Attach(*lighting_);
 
     // Not on the task bar while hidden; a second copy finds the window by its mark.
     setWindowFlags(windowFlags() | Qt::Tool | Qt::WindowMinimizeButtonHint |
@@ -78,14 +79,13 @@ int CVantorDlg::OnInitDialog() {
     setWindowTitle(Text(u"MAIN_CAPTION"));
     shell::CreateNamedEvents();
 
-    SetColourPickMode(false);
     platform::PostWindowMessage(this, {kInitMessage, kInitTag, 0});
     skin::ApplyLanguage(skin::GetLanguageIndex(),
                         [this](std::uint32_t message, std::uint32_t wParam, std::int64_t lParam) {
                             platform::SendWindowMessage(this, {message, wParam, lParam});
                         });
 
-    const bool hidden = shell::State().startHidden || presence_->StartHidden();
+    const bool hidden = presence_->StartHidden();
     shell::Trace("ready keyboards=" + std::to_string(keyboards) + (hidden ? " hidden" : ""));
     return 1;
 }
@@ -103,7 +103,7 @@ int CVantorDlg::StartDevicePresence() {
     exchange_ = bound.exchange;
     presence_ = std::make_unique<device::DevicePresence>(*exchange_, services_.writeIndicator,
                                                          services_.keyboardState, deviceThreads_);
-    if (shell::State().startHidden) {
+    if (startHiddenAsked_) {
         presence_->SetStartHidden();
     }
     libraryGate_->Open();
@@ -113,11 +113,6 @@ int CVantorDlg::StartDevicePresence() {
 
 void CVantorDlg::PlaceControls() {
     buttons_.Place(Layout(), pictures_);
-    for (auto& arrow : arrows_) {
-        arrow = new controls::CPngButton(this);
-        arrow->setEnabled(false);
-    }
-
     const MainWindowPictures& p = pictures_;
     const KeyFaces faces{
         {&p.normal, &p.over, &p.down, &p.normal, &p.disable}, &p.pickOff, &p.pickOn};
@@ -128,20 +123,33 @@ void CVantorDlg::PlaceControls() {
         connect(&button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
     });
     grid_->LabelGButtons(0);
-    prompts_ = std::make_unique<KeyPrompts>(
-        *grid_, services_.keyStore,
-        KeyPrompts::Context{[this] { return currentProfile_; }, [this] { return GBank(); },
-                            [this] { SetApplyEnabled(true); }},
-        skin::GetLanguageIndex());
 
     panel_ = std::make_unique<LightingPanel>(*this);
     panel_->Place(Layout(), SkinFolder());
     if (auto* modeList = controls::FindControl(*this, kModeListId)) {
         modeList->installEventFilter(this);
     }
-
     buttons_.SetLinkTooltips(addresses_.link, addresses_.maker);
-    LoadFlipState();
+}
+
+template <typename Part, typename... Args>
+Part& CVantorDlg::AddPart(Args&&... args) {
+    auto part = std::make_unique<Part>(std::forward<Args>(args)...);
+    Part& added = *part;
+    parts_.push_back(std::move(part));
+    return added;
+}
+
+void CVantorDlg::ComposeParts() {
+    prompts_ = std::make_unique<KeyButtonPrompts>(*this, state_, services_.keyStore,
+                                                  skin::GetLanguageIndex());
+    AddPart<AboutBoxOpener>(*this);
+    lightingEditor_ = &AddPart<LightingEditor>(*this, state_, *panel_, services_);
+    AddPart<ApplyCommand>(*this, state_, services_);
+    keyAssignment_ = &AddPart<KeyAssignmentOpener>(*this, state_, services_);
+    profileCommands_ = &AddPart<ProfileCommands>(*this, state_, services_);
+    colourPicker_ = &AddPart<ColourPicker>(*this, state_, services_.keyStore);
+    flipKeys_ = &AddPart<FlipKeys>(*this, services_.settings, pictures_);
     RefreshKeyPrompts();
 }
 
@@ -151,41 +159,24 @@ void CVantorDlg::RegisterCommands() {
         commands_.Add(controls::ControlIdOf(button), keyClick);
     });
     commands_.Add(kMacroButtonId, [this](int) { OnKeyClick(model::GButtonControlIds()[8]); });
-    // The profile menu's items select profiles through the profile manager, which registers them.
+    // The profile menu's items select profiles through the profile commands, which register them.
     commands_.Add(kBrandLinkId, [this](int) { OpenWithDesktop(addresses_.link); });
     commands_.Add(kMakerLinkId, [this](int) { OpenWithDesktop(addresses_.maker); });
     commands_.Add(kSiteLinkId, [this](int) { OpenWithDesktop(addresses_.site); });
     commands_.Add(kSocialLink1Id, [this](int) { OpenWithDesktop(addresses_.social1); });
     commands_.Add(kSocialLink2Id, [this](int) { OpenWithDesktop(addresses_.social2); });
-    commands_.Add(kHelpId, [this](int) { OpenHelpPage(services_.paths.helpFolder); });
+    commands_.Add(kHelpId, [this](int) { OpenHelp(); });
     commands_.Add(kMinimizeId, [this](int) { showMinimized(); });
     for (int id : {kCloseId, kTrayExitCommand, kCommandMenuExit}) {
         commands_.Add(id, [this](int) { CloseProgram(); });
     }
-    for (int id : {kFlipFirstId, kFlipSecondId}) {
-        commands_.Add(id, [this](int) { ToggleFlipState(); });
-    }
-    commands_.Add(kSwitchId, [this](int) { SetColourPickMode(!colourPickMode_); });
     commands_.Add(kTrayOpenCommand, [this](int) { OnOpen(); });
     commands_.Add(kTrayAutostartCommand, [this](int) { ToggleAutostart(); });
     commands_.Add(kCommandReloadLighting, [this](int) {
-        lightingPart_->Reload(model::LightingModel::UserSets::kSkip);
+        lightingEditor_->Reload(model::LightingModel::UserSets::kSkip);
         tray_->SetTooltipText(Text(u"KEYBOARD_TRAY_DESC"));
         update();
     });
-
-    parts_.push_back(std::make_unique<AboutBoxPart>(*this));
-    parts_.push_back(std::make_unique<LightingPart>(*this, *panel_, services_));
-    lightingPart_ = static_cast<LightingPart*>(parts_.back().get());
-    parts_.push_back(std::make_unique<ApplyPart>(
-        *this, ApplyPart::Context{services_.keyStore, services_.keyboardState, *exchange_,
-                                  [this] { return services_.paths.perUserFolder; }}));
-    parts_.push_back(std::make_unique<KeyDialogPart>(
-        *this, KeyDialogPart::Services{services_.keyStore, services_.keyboardState,
-                                       services_.settings, services_.prompt, services_.paths}));
-    keyDialogPart_ = static_cast<KeyDialogPart*>(parts_.back().get());
-    parts_.push_back(std::make_unique<ProfilesPart>(MakeProfileHost()));
-    profilesPart_ = static_cast<ProfilesPart*>(parts_.back().get());
     for (const auto& part : parts_) {
         part->RegisterCommands(commands_);
     }

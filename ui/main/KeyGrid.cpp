@@ -61,16 +61,6 @@ int KeyGrid::PositionOfControl(int controlId) const {
     return found == buttons.end() ? -1 : static_cast<int>(found - buttons.begin());
 }
 
-int KeyGrid::GOfControl(int controlId) {
-    const auto& ids = model::GButtonControlIds();
-    auto found = std::find(ids.begin(), ids.end(), controlId);
-    return found == ids.end() ? -1 : static_cast<int>(found - ids.begin());
-}
-
-int KeyGrid::KeySlot(int position) {
-    return model::RowOfKeyId(model::KeyButtons()[position].keyId);
-}
-
 void KeyGrid::ShowPickLook(controls::CPngButton& button, bool pickMode, bool selected) {
     if (pickMode) {
         button.SetToggleImages(faces_.pickOff, faces_.pickOn, true, selected, true);

@@ -11,6 +11,7 @@
 #include "model/KeyCatalogue.h"
 #include "skin/LayoutFile.h"
 #include "skin/qt/StateSurface.h"
+#include "ui/host/KeySlots.h"
 
 namespace rx::ui {
 
@@ -36,12 +37,6 @@ class KeyGrid {
 
     // The key button position 0..103 of a control id, or -1.
     int PositionOfControl(int controlId) const;
-    // The G number 0..8 of a control id, or -1.
-    static int GOfControl(int controlId);
-    // The slot a G button shows in a bank: 256 + g, or 265 + g in the second bank.
-    static int GSlot(int g, int bank) { return model::kFirstGSlot + g + (bank ? 9 : 0); }
-    // The slot of a key button: its key's catalogue row.
-    static int KeySlot(int position);
 
     // Every key, G and Fn button, in that order.
     template <typename Visit>

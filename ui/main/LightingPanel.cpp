@@ -12,11 +12,11 @@
 #include "controls/CSkinColorBtn.h"
 #include "controls/ColourPalettePopup.h"
 #include "controls/ControlId.h"
+#include "lang/LanguageTables.h"
 #include "model/LightingModeChoice.h"
 #include "model/LightingModes.h"
 #include "model/LightingRecord.h"
 #include "platform/qt/WindowMessage.h"
-#include "skin/LanguageTables.h"
 #include "skin/qt/Placement.h"
 #include "skin/qt/SkinImage.h"
 
@@ -26,26 +26,10 @@ namespace {
 
 constexpr int kSliderPageSize = 10;
 
-constexpr int kSwitchId = 1167;
-constexpr int kDirectionLabelId = 1148;
-constexpr int kFirstDirectionId = 1149;
-constexpr int kSecondDirectionId = 1150;
-constexpr int kModeColourId = 1155;
-constexpr int kModeMulticolourId = 1156;
-constexpr int kStillColourId = 1152;
-constexpr int kStillMulticolourId = 1175;
-constexpr int kFirstColourChoiceId = 1194;
-constexpr int kFirstSwatchId = 1211;
-constexpr int kFirstRgbBoxId = 1208;
-constexpr int kSecondColourId = 1160;
-constexpr int kBaseColourId = 1162;
-constexpr int kFirstToolId = 1164;
-constexpr int kSecondToolId = 1165;
-constexpr int kUserSetListId = 1198;
 constexpr int kSwatchCount = 8;
 constexpr int kColourChoiceCount = 4;
 
-// Swatch colours, 1211 to 1218.
+// Swatch colours, in swatch order.
 constexpr model::Colour kSwatchColours[kSwatchCount] = {
     model::RgbColour(235, 99, 30), model::RgbColour(255, 0, 0),   model::RgbColour(0, 126, 255),
     model::RgbColour(90, 255, 0),  model::RgbColour(234, 255, 0), model::RgbColour(255, 192, 0),
@@ -143,39 +127,39 @@ bool ShownInMode(int controlId, int mode) {
     }
     switch (controlId) {
         case kModeListId:
-        case 1172:
+        case kBrightnessLabelId:
         case kBrightnessSliderId:
             return true;
-        case 1166:
+        case kSpeedLabelId:
         case kSpeedSliderId:
             return InModes(mode, {1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15});
         case kDirectionLabelId:
         case kFirstDirectionId:
         case kSecondDirectionId:
             return InModes(mode, {1, 2, 3, 12, 18});
-        case 1154:
+        case kModeColourLabelId:
         case kModeColourId:
-        case 1173:
+        case kModeMulticolourLabelId:
         case kModeMulticolourId:
             return InModes(mode, {1, 2, 3, 5, 7, 8, 9, 10, 13, 14, 15});
-        case 1151:
+        case kStillColourLabelId:
         case kStillColourId:
         case kStillMulticolourId:
-        case 1176:
+        case kStillMulticolourLabelId:
             return InModes(mode, {6, 16});
-        case 1194:
-        case 1195:
-        case 1196:
-        case 1197:
+        case kFirstColourChoiceId:
+        case kFirstColourChoiceId + 1:
+        case kFirstColourChoiceId + 2:
+        case kFirstColourChoiceId + 3:
             return mode == 17;
-        case 1159:
-        case 1160:
-        case 1161:
-        case 1162:
-        case 1163:
-        case 1164:
-        case 1165:
-        case 1198:
+        case kUserColourLabelId:
+        case kSecondColourId:
+        case kBaseColourLabelId:
+        case kBaseColourId:
+        case kToolLabelId:
+        case kFirstToolId:
+        case kSecondToolId:
+        case kUserSetListId:
             return mode == model::kUserColourMode;
         default:
             return false;
@@ -222,44 +206,44 @@ LightingPanel::LightingPanel(QWidget& window) : window_(window) {
     };
 
     // In the placing order of the skin.
-    label(1204, u"CONTROL_UsbStatic", u"Usb", true);
-    label(1207, u"CONTROL_RGBStatic", nullptr, true);
-    label(1171, u"CONTROL_DengStatic", u"Deng", true);
-    picture(1167, u"CONTROL_DengStaPic", "dengup.bmp", true);
+    label(kReportRateLabelId, u"CONTROL_UsbStatic", u"Usb", true);
+    label(kRgbLabelId, u"CONTROL_RGBStatic", nullptr, true);
+    label(kLightingSwitchLabelId, u"CONTROL_DengStatic", u"Deng", true);
+    picture(kLightingSwitchId, u"CONTROL_DengStaPic", "dengup.bmp", true);
     modeList_ = Make<QComboBox>(window, kModeListId);
     controls_.push_back({modeList_, u"CONTROL_XGcombox", nullptr, false});
     QObject::connect(modeList_, &QComboBox::activated, &window_,
                      [this](int index) { ChooseMode(index); });
-    picture(1177, u"CONTROL_JDTStatic", "jdt1.bmp", false);
+    picture(kProgressPictureId, u"CONTROL_JDTStatic", "jdt1.bmp", false);
     progress_ = controls_.back().control;
-    label(1172, u"CONTROL_LightStatic", u"Light", false);
+    label(kBrightnessLabelId, u"CONTROL_LightStatic", u"Light", false);
     brightness_ = Make<controls::CBitmapSlider>(window, kBrightnessSliderId);
     controls_.push_back({brightness_, u"CONTROL_LightSlider", nullptr, false});
-    label(1166, u"CONTROL_SpeedStatic", u"Speed", false);
+    label(kSpeedLabelId, u"CONTROL_SpeedStatic", u"Speed", false);
     speed_ = Make<controls::CBitmapSlider>(window, kSpeedSliderId);
     controls_.push_back({speed_, u"CONTROL_SpeedSlider", nullptr, false});
-    label(1148, u"CONTROL_BLFXStatic", u"FX", false);
-    picture(1149, u"CONTROL_BLFXLStaPic", "leftup.bmp", false);
-    picture(1150, u"CONTROL_BLFXRStaPic", "rightup.bmp", false);
-    label(1151, u"CONTROL_FYYSStatic", u"Color", false);
-    colourButton(1152, u"CONTROL_FYYSButton");
-    picture(1175, u"CONTROL_FYSJSStaPic", "sjsup.bmp", false);
-    label(1176, u"CONTROL_FYSJSStatic", u"DC", false);
-    picture(1194, u"CONTROL_HONGPIC", "hong.bmp", false);
-    picture(1195, u"CONTROL_HUANGPIC", "huang.bmp", false);
-    picture(1196, u"CONTROL_LVPIC", "lv.bmp", false);
-    picture(1197, u"CONTROL_LANPIC", "lan.bmp", false);
-    label(1154, u"CONTROL_HXysStatic", u"Color", false);
-    colourButton(1155, u"CONTROL_HXysButton");
-    label(1173, u"CONTROL_HXsjsStatic", u"DC", false);
-    picture(1156, u"CONTROL_HXsjsStaPic", "sjsup.bmp", false);
-    label(1159, u"CONTROL_USERysStatic", u"Color", false);
-    colourButton(1160, u"CONTROL_USERysButton");
-    label(1161, u"CONTROL_USERjsStatic", u"JColor", false);
-    colourButton(1162, u"CONTROL_USERjsButton");
-    label(1163, u"CONTROL_USERgjStatic", u"Tool", false);
-    picture(1164, u"CONTROL_USERgjStaPic1", "user1up.bmp", false);
-    picture(1165, u"CONTROL_USERgjStaPic2", "user2up.bmp", false);
+    label(kDirectionLabelId, u"CONTROL_BLFXStatic", u"FX", false);
+    picture(kFirstDirectionId, u"CONTROL_BLFXLStaPic", "leftup.bmp", false);
+    picture(kSecondDirectionId, u"CONTROL_BLFXRStaPic", "rightup.bmp", false);
+    label(kStillColourLabelId, u"CONTROL_FYYSStatic", u"Color", false);
+    colourButton(kStillColourId, u"CONTROL_FYYSButton");
+    picture(kStillMulticolourId, u"CONTROL_FYSJSStaPic", "sjsup.bmp", false);
+    label(kStillMulticolourLabelId, u"CONTROL_FYSJSStatic", u"DC", false);
+    picture(kFirstColourChoiceId, u"CONTROL_HONGPIC", "hong.bmp", false);
+    picture(kFirstColourChoiceId + 1, u"CONTROL_HUANGPIC", "huang.bmp", false);
+    picture(kFirstColourChoiceId + 2, u"CONTROL_LVPIC", "lv.bmp", false);
+    picture(kFirstColourChoiceId + 3, u"CONTROL_LANPIC", "lan.bmp", false);
+    label(kModeColourLabelId, u"CONTROL_HXysStatic", u"Color", false);
+    colourButton(kModeColourId, u"CONTROL_HXysButton");
+    label(kModeMulticolourLabelId, u"CONTROL_HXsjsStatic", u"DC", false);
+    picture(kModeMulticolourId, u"CONTROL_HXsjsStaPic", "sjsup.bmp", false);
+    label(kUserColourLabelId, u"CONTROL_USERysStatic", u"Color", false);
+    colourButton(kSecondColourId, u"CONTROL_USERysButton");
+    label(kBaseColourLabelId, u"CONTROL_USERjsStatic", u"JColor", false);
+    colourButton(kBaseColourId, u"CONTROL_USERjsButton");
+    label(kToolLabelId, u"CONTROL_USERgjStatic", u"Tool", false);
+    picture(kFirstToolId, u"CONTROL_USERgjStaPic1", "user1up.bmp", false);
+    picture(kSecondToolId, u"CONTROL_USERgjStaPic2", "user2up.bmp", false);
     static const char* const kSwatches[] = {"Color1.bmp", "Color2.bmp", "Color3.bmp", "Color4.bmp",
                                             "Color5.bmp", "Color6.bmp", "Color7.bmp", "Color8.bmp"};
     static const char16_t* const kSwatchKeys[] = {
@@ -343,7 +327,7 @@ void LightingPanel::SetTexts(int languageIndex) {
                     QString::fromStdU16String(skin::LoadLightText(placed.lightKey, languageIndex)));
         }
     }
-    if (auto* rgb = qobject_cast<QLabel*>(controls::FindControl(window_, 1207))) {
+    if (auto* rgb = qobject_cast<QLabel*>(controls::FindControl(window_, kRgbLabelId))) {
         rgb->setText(QStringLiteral("RGB"));
     }
 }
@@ -535,8 +519,10 @@ void LightingPanel::Refresh(int profile, int languageIndex) {
     }
     profile_ = profile;
     const model::LightingState& state = lighting_->State();
-    const int brightness = std::clamp(state.brightness, model::kLowestBrightness, model::kHighestBrightness);
-    const int speedPosition = std::clamp(model::kSlowestSpeed - state.speed, 0, model::kSlowestSpeed);
+    const int brightness =
+        std::clamp(state.brightness, model::kLowestBrightness, model::kHighestBrightness);
+    const int speedPosition =
+        std::clamp(model::kSlowestSpeed - state.speed, 0, model::kSlowestSpeed);
     brightness_->SetPos(brightness);
     speed_->SetPos(speedPosition);
     if (!thumbs_.empty()) {
@@ -562,7 +548,7 @@ void LightingPanel::Refresh(int profile, int languageIndex) {
 
 void LightingPanel::ShowSwitch(bool on) {
     switchOn_ = on;
-    SetPicture(kSwitchId, on ? "dengdown.bmp" : "dengup.bmp");
+    SetPicture(kLightingSwitchId, on ? "dengdown.bmp" : "dengup.bmp");
     ShowModeControls(SelectedMode());
 }
 
@@ -610,7 +596,7 @@ void LightingPanel::OnSlider(int controlId, int position) {
 }
 
 bool LightingPanel::OnCommand(int controlId) {
-    if (controlId == kSwitchId) {
+    if (controlId == kLightingSwitchId) {
         if (onSwitchClick_) {
             onSwitchClick_();
         }

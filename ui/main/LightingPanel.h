@@ -19,6 +19,7 @@
 #include "model/LightingPreview.h"
 
 #include "skin/LayoutFile.h"
+#include "ui/main/MainWindowControlIds.h"
 
 class QComboBox;
 class QLabel;
@@ -29,10 +30,6 @@ class CSkinColorBtn;
 }  // namespace rx::controls
 
 namespace rx::ui {
-
-inline constexpr int kModeListId = 1146;
-inline constexpr int kBrightnessSliderId = 1178;
-inline constexpr int kSpeedSliderId = 1179;
 
 // Whether the panel shows control `controlId` in `mode` while the lighting switch is on. Controls
 // outside the mode table (labels of the report rate, swatches, ...) are not its business: false.
@@ -48,7 +45,7 @@ class LightingPanel {
     void Place(const skin::LayoutFile& layout, const std::filesystem::path& skinFolder);
     // The labels of section LIGHT and the fixed "RGB".
     void SetTexts(int languageIndex);
-    // Shows progress picture `frame` (1 to 10, "jdt1.bmp" to "jdt10.bmp") on control 1177.
+    // Shows progress picture `frame` (1 to 10, "jdt1.bmp" to "jdt10.bmp") on the progress picture.
     void ShowProgressFrame(int frame);
 
     // The lighting model the panel shows and writes and the preview it resets; both outlive the

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "controls/ControlId.h"
-#include "skin/LanguageTables.h"
+#include "lang/LanguageTables.h"
 #include "skin/qt/Placement.h"
 #include "ui/main/KeyGrid.h"
 #include "ui/main/MainWindowControlIds.h"
@@ -48,17 +48,17 @@ constexpr PlacedButton kButtons[] = {
     {kFirstProfileButtonId + 1, u"FUNC_PROFILE2", Faces::NODNX},
     {kFirstProfileButtonId + 2, u"FUNC_PROFILE3", Faces::NODNX},
     {kDefaultId, u"FUNC_DEFAULT", Faces::NODNX},
-    {kSwitchId, u"FUNC_SWITCH", Faces::NODNX},
-    {kFirstReportRateId, u"FUNC_REPORT1", Faces::NODNX},
-    {1168, u"FUNC_REPORT2", Faces::NODNX},
-    {1169, u"FUNC_REPORT3", Faces::NODNX},
-    {1170, u"FUNC_REPORT4", Faces::NODNX},
-    {1016, u"", Faces::NODNX},
-    {1017, u"", Faces::NODNX},
-    {1018, u"", Faces::NODNX},
-    {1019, u"", Faces::NODNX},
-    {1020, u"", Faces::NODNX},
-    {1021, u"", Faces::NODNX},
+    {kColourPickSwitchId, u"FUNC_SWITCH", Faces::NODNX},
+    {kReportRateIds[0], u"FUNC_REPORT1", Faces::NODNX},
+    {kReportRateIds[1], u"FUNC_REPORT2", Faces::NODNX},
+    {kReportRateIds[2], u"FUNC_REPORT3", Faces::NODNX},
+    {kReportRateIds[3], u"FUNC_REPORT4", Faces::NODNX},
+    {kFlipSpareIds[0], u"", Faces::NODNX},
+    {kFlipSpareIds[1], u"", Faces::NODNX},
+    {kFlipSpareIds[2], u"", Faces::NODNX},
+    {kFlipSpareIds[3], u"", Faces::NODNX},
+    {kFlipSpareIds[4], u"", Faces::NODNX},
+    {kFlipSpareIds[5], u"", Faces::NODNX},
 };
 
 // Indicators that only show their pictures.
@@ -74,7 +74,7 @@ constexpr int kCaptionIds[] = {kOkId,
                                kFirstProfileButtonId + 1,
                                kFirstProfileButtonId + 2,
                                kDefaultId,
-                               kSwitchId};
+                               kColourPickSwitchId};
 
 // The texts of section TEXT set on buttons by the language message.
 struct ButtonText {

@@ -1,7 +1,9 @@
-// A part of the main window with controls or commands of its own: the About box today, and the
-// lighting panel and each dialog the window opens (key assignment, profile manager, firmware
-// update) as they arrive. The window owns its parts, lets each register its commands once its
-// controls exist, and tells every part of language changes and of the closing sequence.
+// A part of the main window with controls or commands of its own: the About box, Apply, the
+// lighting editor, colour-pick mode, the flip keys, the key assignment dialog and the profile
+// commands with their dialogs. Each gets the window's host interface, the window state and the
+// services it needs through its constructor; the window builds them all in one place, lets each
+// register its commands once its controls exist, and tells every part of language changes, of a
+// keyboard that arrived and of the closing sequence.
 #pragma once
 
 namespace rx::ui {

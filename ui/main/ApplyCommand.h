@@ -4,30 +4,18 @@
 // user can try again.
 #pragma once
 
-#include <filesystem>
-#include <functional>
-
-#include "device/CommandExchange.h"
-#include "model/KeyStore.h"
-#include "model/KeyboardState.h"
+#include "ui/host/MainWindowHost.h"
+#include "ui/host/MainWindowServices.h"
+#include "ui/host/WindowState.h"
 #include "ui/main/MainWindowPart.h"
 #include "ui/main/ProgressIndicator.h"
 
 namespace rx::ui {
 
-class CVantorDlg;
-
-class ApplyPart final : public MainWindowPart {
+class ApplyCommand final : public MainWindowPart {
   public:
-    struct Context {
-        model::KeyStore& keyStore;
-        model::KeyboardState& keyboard;
-        device::CommandExchange& exchange;
-        // Known only once the window has prepared the per-user folder.
-        std::function<std::filesystem::path()> perUserFolder;
-    };
-
-    ApplyPart(CVantorDlg& window, Context context);
+    // `services` are the window's: the per-user folder is known only once it is initialised.
+    ApplyCommand(MainWindowHost& host, WindowState& state, const MainWindowServices& services);
 
     void RegisterCommands(CommandTable& table) override;
     void OnLanguage(int) override {}
@@ -40,8 +28,9 @@ class ApplyPart final : public MainWindowPart {
   private:
     void ShowProgress(bool shown);
 
-    CVantorDlg& window_;
-    Context context_;
+    MainWindowHost& host_;
+    WindowState& state_;
+    const MainWindowServices& services_;
     ProgressIndicator progress_;
 };
 

@@ -1,9 +1,11 @@
-#include "ui/main/ProfilesPart.h"
+#include "ui/main/ProfileCommands.h"
 
 #include <QCursor>
 #include <array>
 #include <mutex>
 
+#include "lang/LanguageTables.h"
+#include "lang/TextFormat.h"
 #include "model/FirmwareSafetyCopy.h"
 #include "model/KeyStoreTransfer.h"
 #include "model/LightingRecord.h"
@@ -11,13 +13,13 @@
 #include "model/UserColourFile.h"
 #include "model/WorkingCopy.h"
 #include "platform/StoreLocks.h"
-#include "skin/LanguageTables.h"
-#include "skin/TextFormat.h"
 #include "ui/dialogs/CVantor_DlgProfile.h"
 #include "ui/dialogs/CVantor_DlgUpdate.h"
 #include "ui/dialogs/FixedText.h"
+#include "ui/dialogs/ProfileFiles.h"
 #include "ui/main/CommandTable.h"
 #include "ui/main/MainWindowControlIds.h"
+#include "ui/notices/ResultNotices.h"
 
 namespace rx::ui {
 
@@ -40,37 +42,21 @@ QString Text(std::u16string_view key) {
 
 }  // namespace
 
-platform::FileRequest ProfileFileRequest() {
-    platform::FileRequest request;
-    request.name = u"*.vnp";
-    request.filters = {u"(*.vnp)", u"(*.*)"};
-    request.defaultExtension = u"vnp";
-    return request;
-}
-
-int BackUpToChosenFile(MainWindowServices& services) {
-    platform::FileRequest request = ProfileFileRequest();
-    request.confirmOverwrite = true;
-    const auto file = services.prompt.SaveFile(request);
-    if (!file) {
-        return kBackupCancelled;
-    }
-    return model::WriteProfileFile(*file, services.keyStore) == 1 ? 1 : 0;
-}
-
-ProfilesPart::ProfilesPart(ProfileHost host) : host_(std::move(host)) {
+ProfileCommands::ProfileCommands(MainWindowHost& host, WindowState& state,
+                                 MainWindowServices& services)
+    : host_(host), state_(state), services_(services) {
     for (int id : {kRestoreCommand, kBackupCommand, kFirmwareUpdateCommand}) {
         QAction* item = buttonMenu_.addAction(QString());
         item->setData(id);
         QObject::connect(item, &QAction::triggered, &buttonMenu_,
-                         [this, id] { host_.runCommand(id); });
+                         [this, id] { host_.RunCommand(id); });
     }
     RelabelButtonMenu();
 }
 
-ProfilesPart::~ProfilesPart() = default;
+ProfileCommands::~ProfileCommands() = default;
 
-void ProfilesPart::RegisterCommands(CommandTable& table) {
+void ProfileCommands::RegisterCommands(CommandTable& table) {
     for (int p = 0; p < device::kProfileCount; ++p) {
         table.Add(kFirstProfileButtonId + p, [this, p](int) { OnProfileButton(p); });
     }
@@ -87,11 +73,11 @@ void ProfilesPart::RegisterCommands(CommandTable& table) {
                    [this](int id) { SwitchProfile(id - kProfileMenuFirstCommand - 1); });
 }
 
-void ProfilesPart::OnLanguage(int) {
+void ProfileCommands::OnLanguage(int) {
     RelabelButtonMenu();
 }
 
-void ProfilesPart::Cancel() {
+void ProfileCommands::Cancel() {
     buttonMenu_.close();
     profileMenu_.close();
     if (manager_) {
@@ -102,20 +88,20 @@ void ProfilesPart::Cancel() {
     }
 }
 
-void ProfilesPart::OpenUpdate() {
+void ProfileCommands::OpenUpdate() {
     if (!update_) {
-        update_ = std::make_unique<CVantor_DlgUpdate>(host_, updatePath_);
+        update_ = std::make_unique<CVantor_DlgUpdate>(host_, services_, updatePath_);
     }
     update_->Open();
 }
 
-void ProfilesPart::OnKeyboardConnected() {
+void ProfileCommands::OnKeyboardConnected() {
     // The lighting panel's refresh marks the report rate of the lighting just read.
-    ShowReportRate(host_.lighting().State().reportRate);
+    ShowReportRate(host_.Lighting().State().reportRate);
     BuildProfileMenu();
     // The copy taken before a firmware update is offered back once, whatever the answer; a box
     // nobody answers (the program closing) restores nothing.
-    const auto root = model::SafetyCopyRoot(host_.services.paths.perUserFolder);
+    const auto root = model::SafetyCopyRoot(services_.paths.perUserFolder);
     const auto copy = model::PendingSafetyCopy(root);
     if (!copy) {
         return;
@@ -123,9 +109,9 @@ void ProfilesPart::OnKeyboardConnected() {
     model::ClearPendingSafetyCopy(root);
     const std::u16string question =
         skin::FormatText(TextOr(u"UPDATE_RESTORE_PROMPT", kRestoreOfferFixed), {copy->u16string()});
-    if (host_.services.prompt.Message(question, u"", platform::PromptButtons::YesNo,
-                                      platform::PromptIcon::Question, true,
-                                      platform::PromptAnswer::No) != platform::PromptAnswer::Yes) {
+    if (services_.prompt.Message(question, u"", platform::PromptButtons::YesNo,
+                                 platform::PromptIcon::Question, true,
+                                 platform::PromptAnswer::No) != platform::PromptAnswer::Yes) {
         return;
     }
     if (!Restore(model::SafetyCopyKeys(*copy))) {
@@ -135,84 +121,85 @@ void ProfilesPart::OnKeyboardConnected() {
     if (!records) {
         return;
     }
-    model::LightingModel& lighting = host_.lighting();
+    model::LightingModel& lighting = host_.Lighting();
     for (int p = 0; p < device::kProfileCount; ++p) {
         lighting.WriteLightingField(p, 0, (*records)[static_cast<std::size_t>(p)]);
     }
-    lighting.LoadLighting(host_.currentProfile(), model::LightingModel::UserSets::kLoad);
-    host_.refreshLightingPanel();
+    lighting.LoadLighting(state_.CurrentProfile(), model::LightingModel::UserSets::kLoad);
+    host_.RefreshLightingPanel();
     ShowReportRate(lighting.State().reportRate);
 }
 
-void ProfilesPart::OpenManager() {
+void ProfileCommands::OpenManager() {
     if (!manager_) {
-        manager_ = std::make_unique<CVantor_DlgProfile>(host_, [this] { BuildProfileMenu(); });
+        manager_ = std::make_unique<CVantor_DlgProfile>(host_, state_, services_,
+                                                        [this] { BuildProfileMenu(); });
     }
     manager_->Open();
 }
 
-void ProfilesPart::Tell(std::u16string_view key, std::u16string_view fixed) {
-    host_.services.prompt.Message(
+void ProfileCommands::Tell(std::u16string_view key, std::u16string_view fixed) {
+    services_.prompt.Message(
         fixed.empty() ? skin::LoadText(key, skin::GetLanguageIndex()) : TextOr(key, fixed), u"",
         platform::PromptButtons::Ok, platform::PromptIcon::Warning, true);
 }
 
 // ----- profiles -----
 
-void ProfilesPart::OnProfileButton(int profile) {
-    host_.setCurrentProfile(profile);
-    model::LightingModel& lighting = host_.lighting();
+void ProfileCommands::OnProfileButton(int profile) {
+    state_.SetCurrentProfile(profile);
+    model::LightingModel& lighting = host_.Lighting();
     lighting.LoadLighting(profile, model::LightingModel::UserSets::kSkip);
     if (lighting.Modes().OffersUserColourMode()) {
         lighting.ReadUserSetNames();
         lighting.LoadUserSet();
     }
-    host_.refreshLightingPanel();
+    host_.RefreshLightingPanel();
     ShowReportRate(lighting.State().reportRate);
     if (lighting.State().lightingEditMode) {
-        host_.switchLightingOff();
+        host_.SwitchLightingOff();
     }
-    if (host_.services.keyboardState.CurrentProfile(host_.exchange()) == profile) {
+    if (services_.keyboardState.CurrentProfile(host_.Exchange()) == profile) {
         return;
     }
     if (!SwitchProfile(profile)) {
         return;
     }
     for (int p = 0; p < device::kProfileCount; ++p) {
-        host_.button(kFirstProfileButtonId + p).SetSelected(p == profile, true);
+        host_.Button(kFirstProfileButtonId + p).SetSelected(p == profile, true);
     }
-    host_.colourPickOff();
+    state_.SetColourPickMode(false);
 }
 
-bool ProfilesPart::SwitchProfile(int profile) {
+bool ProfileCommands::SwitchProfile(int profile) {
     if (profile >= device::kProfileCount) {
         profile = 0;
     }
-    if (host_.keyDialogOpen()) {
+    if (host_.KeyDialogOpen()) {
         Tell(u"PROFILE_SEELCT_PROMPT2");
         return false;
     }
     bool discardEdits = false;
     const bool managerOpen = manager_ && manager_->isVisible();
-    if ((host_.changesPending() || (manager_ && manager_->Modified())) && !asking_) {
+    if ((state_.ChangesPending() || (manager_ && manager_->Modified())) && !asking_) {
         asking_ = true;
-        const auto answer = host_.services.prompt.Message(
+        const auto answer = services_.prompt.Message(
             skin::LoadText(u"PROFILE_SELECT_PROMPT", skin::GetLanguageIndex()), u"",
             platform::PromptButtons::YesNo, platform::PromptIcon::Question, true,
             platform::PromptAnswer::No);
         asking_ = false;
         if (answer == platform::PromptAnswer::Yes) {
-            host_.runCommand(kApplyId);
+            host_.RunCommand(kApplyId);
         } else {
-            host_.setApplyEnabled(false);
+            state_.SetChangesPending(false);
             discardEdits = true;
         }
     }
-    const int selected = model::SwitchProfile(profile, discardEdits, host_.services.keyStore,
-                                              host_.services.keyboardState, host_.exchange(),
-                                              host_.services.paths.perUserFolder);
+    const int selected =
+        model::SwitchProfile(profile, discardEdits, services_.keyStore, services_.keyboardState,
+                             host_.Exchange(), services_.paths.perUserFolder);
     // A discarded edit shows even when the keyboard refused the profile.
-    host_.refreshKeyPromptsAndDisplay();
+    host_.RefreshKeyPromptsAndDisplay();
     if (selected != 1) {
         Tell(u"PROFILE_SWITCH_FAILED", kSwitchFailedFixed);
         return false;
@@ -224,81 +211,81 @@ bool ProfilesPart::SwitchProfile(int profile) {
     return true;
 }
 
-void ProfilesPart::BuildProfileMenu() {
+void ProfileCommands::BuildProfileMenu() {
     profileMenu_.clear();
     const auto add = [this](const QString& text, int id) {
         QAction* item = profileMenu_.addAction(text);
         item->setData(id);
         item->setCheckable(true);
         QObject::connect(item, &QAction::triggered, &profileMenu_,
-                         [this, id] { host_.runCommand(id); });
+                         [this, id] { host_.RunCommand(id); });
         return item;
     };
     std::vector<QAction*> items{add(Text(u"DEFAULT_PROFILE_NAME"), kProfileMenuFirstCommand)};
     profileMenu_.addSeparator();
     const QString title = QString::fromStdU16String(
-        model::WorkingCopyPath(host_.services.paths.perUserFolder).stem().u16string());
+        model::WorkingCopyPath(services_.paths.perUserFolder).stem().u16string());
     for (int p = 0; p < device::kProfileCount; ++p) {
         items.push_back(add(title, kProfileMenuFirstCommand + 1 + p));
     }
-    const int current = host_.services.keyboardState.CachedProfile();
+    const int current = services_.keyboardState.CachedProfile();
     QAction* checked =
         current >= 0 && current < device::kProfileCount ? items[1 + current] : items[0];
     checked->setChecked(true);
     // The button keeps its caption from the language file: the working copy's name tells the
     // user nothing.
-    controls::CPngButton& button = host_.button(kProfileManagerId);
+    controls::CPngButton& button = host_.Button(kProfileManagerId);
     button.DestroyTooltip();
     button.SetTooltip(Text(u"PROFILE_TIP"), true);
 }
 
 // ----- Default and report rate -----
 
-void ProfilesPart::OnDefault() {
-    const auto answer = host_.services.prompt.Message(
-        skin::LoadText(u"MAIN_PROMPT_DEFAULT", skin::GetLanguageIndex()), u"",
-        platform::PromptButtons::YesNo, platform::PromptIcon::Question, true,
-        platform::PromptAnswer::No);
+void ProfileCommands::OnDefault() {
+    const auto answer =
+        services_.prompt.Message(skin::LoadText(u"MAIN_PROMPT_DEFAULT", skin::GetLanguageIndex()),
+                                 u"", platform::PromptButtons::YesNo,
+                                 platform::PromptIcon::Question, true, platform::PromptAnswer::No);
     if (answer != platform::PromptAnswer::Yes) {
         return;
     }
-    host_.resetAllAssignments();
-    model::LightingModel& lighting = host_.lighting();
+    host_.ResetAllAssignments();
+    model::LightingModel& lighting = host_.Lighting();
     if (lighting.State().lightingEditMode) {
-        const int profile = host_.currentProfile();
+        const int profile = state_.CurrentProfile();
         const bool userColours = lighting.Modes().OffersUserColourMode();
         if (userColours) {
-            model::CopyDefaultUserColourFile(host_.services.paths.defaultColourPrefix,
-                                             host_.services.paths.perUserColourPrefix, profile);
+            model::CopyDefaultUserColourFile(services_.paths.defaultColourPrefix,
+                                             services_.paths.perUserColourPrefix, profile);
         }
         lighting.WriteDefaultLighting(profile);
         // The panel shows the default record as the keyboard now holds it, with the user sets of
         // the fresh colour file.
         lighting.LoadLighting(profile, userColours ? model::LightingModel::UserSets::kLoad
                                                    : model::LightingModel::UserSets::kSkip);
-        host_.refreshLightingPanel();
+        host_.RefreshLightingPanel();
         ShowReportRate(0);
     }
-    host_.runCommand(kApplyId);
+    host_.RunCommand(kApplyId);
 }
 
-void ProfilesPart::OnReportRate(int rate) {
+void ProfileCommands::OnReportRate(int rate) {
     ShowReportRate(rate);
-    model::LightingModel& lighting = host_.lighting();
+    model::LightingModel& lighting = host_.Lighting();
     lighting.State().reportRate = rate;
     const std::array<std::uint8_t, 1> value{static_cast<std::uint8_t>(rate)};
-    lighting.WriteLightingField(host_.currentProfile(), model::kReportRateOffset, value);
+    lighting.WriteLightingField(state_.CurrentProfile(), model::kReportRateOffset, value);
 }
 
-void ProfilesPart::ShowReportRate(int rate) {
+void ProfileCommands::ShowReportRate(int rate) {
     for (int r = 0; r < static_cast<int>(std::size(kReportRateIds)); ++r) {
-        host_.button(kReportRateIds[r]).SetSelected(r == rate, true);
+        host_.Button(kReportRateIds[r]).SetSelected(r == rate, true);
     }
 }
 
 // ----- button menu, restore and backup -----
 
-void ProfilesPart::RelabelButtonMenu() {
+void ProfileCommands::RelabelButtonMenu() {
     for (QAction* item : buttonMenu_.actions()) {
         switch (item->data().toInt()) {
             case kRestoreCommand:
@@ -315,21 +302,21 @@ void ProfilesPart::RelabelButtonMenu() {
     }
 }
 
-void ProfilesPart::ShowButtonMenu() {
+void ProfileCommands::ShowButtonMenu() {
     RelabelButtonMenu();
     buttonMenu_.popup(QCursor::pos());
 }
 
-void ProfilesPart::RestoreFromFile() {
-    if (const auto file = host_.services.prompt.OpenFile(ProfileFileRequest())) {
+void ProfileCommands::RestoreFromFile() {
+    if (const auto file = services_.prompt.OpenFile(ProfileFileRequest())) {
         Restore(*file);
     }
 }
 
-bool ProfilesPart::Restore(const std::filesystem::path& file) {
+bool ProfileCommands::Restore(const std::filesystem::path& file) {
     const int check = model::CheckProfileFile(file);
     if (check != 1) {
-        model::ShowProfileCheckNotice(file, check);
+        ShowProfileCheckNotice(file, check);
         Tell(u"MAIN_PROMPT_INPORT");
         return false;
     }
@@ -337,11 +324,11 @@ bool ProfilesPart::Restore(const std::filesystem::path& file) {
     {
         std::lock_guard lock(platform::KeyStoreLock());
         // The file may have changed since the check: a failed load leaves the key store as it was.
-        if (model::LoadKeyStore(file, host_.services.keyStore) == 1) {
-            model::SaveWorkingCopy(host_.services.keyStore, host_.services.paths.perUserFolder);
-            outcome = model::SendKeyStore(host_.services.keyStore, model::SendScope::AllProfiles,
-                                          host_.services.keyboardState, host_.exchange());
-            host_.refreshKeyPromptsAndDisplay();
+        if (model::LoadKeyStore(file, services_.keyStore) == 1) {
+            model::SaveWorkingCopy(services_.keyStore, services_.paths.perUserFolder);
+            outcome = model::SendKeyStore(services_.keyStore, model::SendScope::AllProfiles,
+                                          services_.keyboardState, host_.Exchange());
+            host_.RefreshKeyPromptsAndDisplay();
         } else {
             outcome.result = kNotLoaded;
         }
@@ -350,18 +337,18 @@ bool ProfilesPart::Restore(const std::filesystem::path& file) {
         Tell(u"MAIN_PROMPT_INPORT");
         return false;
     }
-    model::ShowSendNotice(outcome.notice);
+    ShowSendNotice(outcome.notice);
     // Apply stays enabled while the keyboard lacks what the key store holds, so that it can be
     // tried again.
-    host_.setApplyEnabled(outcome.result != 1);
+    state_.SetChangesPending(outcome.result != 1);
     if (outcome.result != 1 && outcome.notice == model::SendNotice::None) {
         Tell(u"MAIN_PROMPT_RESTORE_SEND", kRestoreSendFailedFixed);
     }
     return outcome.result == 1;
 }
 
-void ProfilesPart::BackUpToFile() {
-    if (BackUpToChosenFile(host_.services) == 0) {
+void ProfileCommands::BackUpToFile() {
+    if (BackUpToChosenFile(services_) == 0) {
         Tell(u"UPDATE_BACKUP_FAILED", kBackupFailedText);
     }
 }

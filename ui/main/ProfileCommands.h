@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "ui/host/MainWindowHost.h"
+#include "ui/host/MainWindowServices.h"
+#include "ui/host/WindowState.h"
+#include "ui/main/MainWindowControlIds.h"
 #include "ui/main/MainWindowPart.h"
-#include "ui/main/ProfileHost.h"
 
 namespace rx::ui {
 class CVantor_DlgProfile;
@@ -22,20 +25,11 @@ inline constexpr int kBackupCommand = 32777;
 inline constexpr int kFirmwareUpdateCommand = 32780;
 inline constexpr int kProfileMenuFirstCommand = 9000;  // "DEFAULT_PROFILE_NAME"
 inline constexpr int kProfileMenuLastCommand = 9200;
-inline constexpr int kReportRateIds[] = {1147, 1168, 1169, 1170};
 
-// The filter, extension and suggested name of every profile file dialog.
-platform::FileRequest ProfileFileRequest();
-
-inline constexpr int kBackupCancelled = -1;
-// Asks for a profile file to save and writes the key store to it: 1 written, 0 not written,
-// kBackupCancelled when no file was chosen.
-int BackUpToChosenFile(MainWindowServices& services);
-
-class ProfilesPart : public MainWindowPart {
+class ProfileCommands : public MainWindowPart {
   public:
-    explicit ProfilesPart(ProfileHost host);
-    ~ProfilesPart() override;
+    ProfileCommands(MainWindowHost& host, WindowState& state, MainWindowServices& services);
+    ~ProfileCommands() override;
 
     void RegisterCommands(CommandTable& table) override;
     void OnLanguage(int languageIndex) override;
@@ -73,7 +67,9 @@ class ProfilesPart : public MainWindowPart {
     // user is told what failed. True when the keyboard took it.
     bool Restore(const std::filesystem::path& file);
 
-    ProfileHost host_;
+    MainWindowHost& host_;
+    WindowState& state_;
+    MainWindowServices& services_;
     QMenu buttonMenu_;
     QMenu profileMenu_;
     std::unique_ptr<CVantor_DlgProfile> manager_;

@@ -1,5 +1,5 @@
-// What the main window stands on, built by the composition root (the program's application
-// object, or a test) and handed to the window: it reaches none of them through globals.
+// What the main window and its parts stand on, built by the composition root (the program's
+// application object, or a test) and handed down: none of them is reached through a global.
 #pragma once
 
 #include <functional>
@@ -28,9 +28,5 @@ struct MainWindowServices {
     // Sends the G-bank indicator report.
     device::DevicePresence::IndicatorWriter writeIndicator;
 };
-
-// The services of this process: its key store, keyboard state, settings store and prompt, the
-// path table as it stands, and the device-service library beside the executable.
-MainWindowServices ProcessServices();
 
 }  // namespace rx::ui

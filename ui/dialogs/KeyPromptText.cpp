@@ -1,9 +1,6 @@
-#include "ui/dialogs/KeyPrompts.h"
+#include "ui/dialogs/KeyPromptText.h"
 
-#include <mutex>
-
-#include "platform/StoreLocks.h"
-#include "skin/LanguageTables.h"
+#include "lang/LanguageTables.h"
 
 namespace rx::ui {
 
@@ -101,83 +98,6 @@ void BuildKeyPrompt(controls::CPngButton& button, std::u16string_view title,
                     PromptTexts& texts) {
     button.SetSelected(entry.type != model::KeyActionType::Default, true);
     button.SetTooltip(QString::fromStdU16String(KeyPromptText(title, entry, store, texts)), true);
-}
-
-KeyPrompts::KeyPrompts(KeyGrid& grid, model::KeyStore& store, Context context, int languageIndex)
-    : grid_(grid), store_(store), context_(std::move(context)), texts_(languageIndex) {}
-
-void KeyPrompts::SetLanguage(int languageIndex) {
-    if (languageIndex != texts_.Language()) {
-        texts_ = PromptTexts(languageIndex);
-    }
-}
-
-std::u16string KeyPrompts::GTitle(int g) {
-    return u"G" + Decimal(static_cast<std::uint32_t>(g + 1));
-}
-
-const std::u16string& KeyPrompts::KeyTitle(int position) {
-    return texts_.KeyName(model::KeyButtons()[position].keyId);
-}
-
-void KeyPrompts::BuildGPrompts(int page) {
-    const int bank = context_.gBank();
-    for (int g = 0; g < model::kGButtonCount; ++g) {
-        BuildKeyPrompt(grid_.G(g), GTitle(g), store_.Entry(page, KeyGrid::GSlot(g, bank)), store_,
-                       texts_);
-    }
-}
-
-void KeyPrompts::RefreshGButtons() {
-    texts_.FollowLanguageFile();
-    BuildGPrompts(context_.profile());
-}
-
-void KeyPrompts::RefreshKeyPrompts() {
-    texts_.FollowLanguageFile();
-    const int page = context_.profile();
-    BuildGPrompts(page);
-    for (int position = 0; position < model::kKeyButtonCount; ++position) {
-        BuildKeyPrompt(grid_.Key(position), KeyTitle(position),
-                       store_.Entry(page, KeyGrid::KeySlot(position)), store_, texts_);
-    }
-}
-
-void KeyPrompts::ResetKeyPrompt(int entryNumber) {
-    texts_.FollowLanguageFile();
-    const int bank = context_.gBank();
-    const model::KeyEntry empty;
-    for (int g = 0; g < model::kGButtonCount; ++g) {
-        if (KeyGrid::GSlot(g, bank) == entryNumber) {
-            BuildKeyPrompt(grid_.G(g), GTitle(g), empty, store_, texts_);
-            return;
-        }
-    }
-    for (int position = 0; position < model::kKeyButtonCount; ++position) {
-        if (KeyGrid::KeySlot(position) == entryNumber) {
-            BuildKeyPrompt(grid_.Key(position), KeyTitle(position), empty, store_, texts_);
-            return;
-        }
-    }
-}
-
-void KeyPrompts::ResetAllAssignments() {
-    texts_.FollowLanguageFile();
-    {
-        std::lock_guard lock(platform::KeyStoreLock());
-        const int page = context_.profile();
-        const int bank = context_.gBank();
-        const model::KeyEntry empty;
-        for (int g = 0; g < model::kGButtonCount; ++g) {
-            store_.SetEntry(page, KeyGrid::GSlot(g, bank), empty);
-            BuildKeyPrompt(grid_.G(g), GTitle(g), empty, store_, texts_);
-        }
-        for (int position = 0; position < model::kKeyButtonCount; ++position) {
-            store_.SetEntry(page, KeyGrid::KeySlot(position), empty);
-            BuildKeyPrompt(grid_.Key(position), KeyTitle(position), empty, store_, texts_);
-        }
-    }
-    context_.enableApply();
 }
 
 }  // namespace rx::ui

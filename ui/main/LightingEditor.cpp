@@ -1,85 +1,86 @@
-#include "ui/main/LightingPart.h"
+#include "ui/main/LightingEditor.h"
 
 #include <mutex>
 
 #include "controls/ControlId.h"
+#include "lang/LanguageTables.h"
 #include "model/LedLayout.h"
 #include "model/LightingModes.h"
 #include "platform/StoreLocks.h"
-#include "skin/LanguageTables.h"
-#include "ui/main/CVantorDlg.h"
+#include "lang/LanguageTables.h"
 #include "ui/main/CommandTable.h"
+#include "ui/main/KeyGrid.h"
 #include "ui/main/LightingPreviewPainter.h"
 
 namespace rx::ui {
 
-LightingPart::LightingPart(CVantorDlg& window, LightingPanel& panel, MainWindowServices& services)
-    : window_(window), panel_(panel), services_(services) {
+LightingEditor::LightingEditor(MainWindowHost& host, WindowState& state, LightingPanel& panel,
+                               MainWindowServices& services)
+    : host_(host), state_(state), panel_(panel), services_(services) {
     panel_.SetSwitchClickHandler([this] { OnSwitchClick(); });
     panel_.SetModeChosenHandler([this](int mode) { ShowModeLook(mode); });
-    panel_.SetKeyColoursChangedHandler([this] { window_.RefreshKeyLook(); });
+    panel_.SetKeyColoursChangedHandler([this] { host_.RefreshKeyLook(); });
 }
 
-void LightingPart::Attach(model::LightingModel& lighting, device::CommandExchange& exchange) {
+void LightingEditor::Attach(model::LightingModel& lighting) {
     lighting_ = &lighting;
-    exchange_ = &exchange;
     panel_.Attach(lighting, preview_);
 }
 
-void LightingPart::RegisterCommands(CommandTable& table) {
+void LightingEditor::RegisterCommands(CommandTable& table) {
     for (int id : panel_.PictureIds()) {
         table.Add(id, [this](int picture) { panel_.OnCommand(picture); });
     }
 }
 
-void LightingPart::OnLanguage(int languageIndex) {
+void LightingEditor::OnLanguage(int languageIndex) {
     panel_.SetTexts(languageIndex);
     Reload(model::LightingModel::UserSets::kSkip);
 }
 
-void LightingPart::Reload(model::LightingModel::UserSets userSets) {
+void LightingEditor::Reload(model::LightingModel::UserSets userSets) {
     if (!lighting_) {
         return;
     }
-    lighting_->LoadLighting(window_.CurrentProfile(), userSets);
-    panel_.Refresh(window_.CurrentProfile(), skin::GetLanguageIndex());
+    lighting_->LoadLighting(state_.CurrentProfile(), userSets);
+    panel_.Refresh(state_.CurrentProfile(), skin::GetLanguageIndex());
     const bool on = lighting_->State().lightingEditMode;
-    if (on != window_.PreviewRunning()) {
+    if (on != state_.LightingEditMode()) {
         if (!on) {
             preview_.SwitchFramesOff();
-            window_.ResetKeyFrames();
+            host_.ResetKeyFrames();
         }
-        window_.SetPreviewRunning(on);
+        state_.SetLightingEditMode(on);
     }
     if (on && panel_.SelectedMode() == model::kUserColourMode) {
-        window_.RefreshKeyLook();
+        host_.RefreshKeyLook();
     }
 }
 
-void LightingPart::SwitchOffAfterProfileChange() {
+void LightingEditor::SwitchOffAfterProfileChange() {
     if (lighting_ && lighting_->State().lightingEditMode) {
         SwitchOff();
     }
 }
 
-void LightingPart::OnSlider(int controlId, int position) {
+void LightingEditor::OnSlider(int controlId, int position) {
     panel_.OnSlider(controlId, position);
 }
 
-void LightingPart::Tick() {
+void LightingEditor::Tick() {
     if (lighting_ && preview_.Tick(lighting_->State())) {
-        PaintPreviewFrames(window_.Grid(), preview_.Frames());
+        PaintPreviewFrames(host_.Grid(), preview_.Frames());
     }
 }
 
-void LightingPart::OnKeyClick(int controlId) {
+void LightingEditor::OnKeyClick(int controlId) {
     if (!lighting_ || panel_.SelectedMode() != model::kUserColourMode) {
         return;
     }
-    KeyGrid& grid = window_.Grid();
+    KeyGrid& grid = host_.Grid();
     controls::CPngButton* button = nullptr;
     int led = model::kNoLed;
-    if (const int g = KeyGrid::GOfControl(controlId); g >= 0) {
+    if (const int g = GOfControl(controlId); g >= 0) {
         button = &grid.G(g);
         led = model::kGKeysLed;
     } else if (const int position = grid.PositionOfControl(controlId); position >= 0) {
@@ -95,46 +96,46 @@ void LightingPart::OnKeyClick(int controlId) {
     }
 }
 
-void LightingPart::OnSwitchClick() {
+void LightingEditor::OnSwitchClick() {
     if (!lighting_) {
         return;
     }
     if (lighting_->State().lightingEditMode) {
         SwitchOff();
-    } else if (window_.SwitchProfile(services_.keyboardState.CurrentProfile(*exchange_))) {
+    } else if (host_.SwitchProfile(services_.keyboardState.CurrentProfile(host_.Exchange()))) {
         SwitchOn();
     }
 }
 
-void LightingPart::SwitchOn() {
+void LightingEditor::SwitchOn() {
     // A switch that cannot be kept in the settings file stays as it is.
     if (lighting_->SetLightingSwitch(true) != 1) {
         return;
     }
     panel_.ShowSwitch(true);
-    window_.ResetKeyFrames();
-    window_.SetPreviewRunning(true);
+    host_.ResetKeyFrames();
+    state_.SetLightingEditMode(true);
     if (panel_.SelectedMode() == model::kUserColourMode) {
-        window_.RefreshKeyLook();
+        host_.RefreshKeyLook();
     }
 }
 
-void LightingPart::SwitchOff() {
+void LightingEditor::SwitchOff() {
     if (lighting_->SetLightingSwitch(false) != 1) {
         return;
     }
     panel_.ShowSwitch(false);
-    window_.SetPreviewRunning(false);
+    state_.SetLightingEditMode(false);
     preview_.SwitchFramesOff();
-    window_.ResetKeyFrames();
+    host_.ResetKeyFrames();
     std::lock_guard lock(platform::KeyStoreLock());
-    window_.RefreshKeyPromptsAndDisplay();
+    host_.RefreshKeyPromptsAndDisplay();
 }
 
-void LightingPart::ShowModeLook(int mode) {
-    window_.ResetKeyFrames();
+void LightingEditor::ShowModeLook(int mode) {
+    host_.ResetKeyFrames();
     if (mode == model::kUserColourMode) {
-        window_.RefreshKeyLook();
+        host_.RefreshKeyLook();
     }
 }
 

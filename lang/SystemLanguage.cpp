@@ -1,4 +1,4 @@
-#include "skin/SystemLanguage.h"
+#include "lang/SystemLanguage.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,10 +4,7 @@
 #include <QColor>
 #include <cstdint>
 
-namespace rx::controls {
-
-// "No colour" for the controls that can show none.
-inline constexpr std::uint32_t kNoColour = 0xFFFFFFFF;
+namespace rx::platform {
 
 inline QColor ColorOfColorRef(std::uint32_t colour) {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
@@ -19,4 +16,4 @@ inline std::uint32_t ColorRefOfColor(const QColor& colour) {
            (static_cast<std::uint32_t>(colour.blue()) << 16);
 }
 
-}  // namespace rx::controls
+}  // namespace rx::platform

@@ -1,4 +1,4 @@
-#include "ui/main/AboutBoxPart.h"
+#include "ui/main/AboutBoxOpener.h"
 
 #include "platform/ProgramMessages.h"
 #include "platform/qt/WindowMessage.h"
@@ -8,19 +8,19 @@
 
 namespace rx::ui {
 
-void AboutBoxPart::RegisterCommands(CommandTable& table) {
-    const auto open = [this](int) { shell::CAboutDlg::CreateAbout(&window_); };
+void AboutBoxOpener::RegisterCommands(CommandTable& table) {
+    const auto open = [this](int) { shell::CAboutDlg::CreateAbout(&host_.Window()); };
     table.Add(kTrayAboutCommand, open);
     table.Add(kSystemCommandAbout, open);
 }
 
-void AboutBoxPart::OnLanguage(int languageIndex) {
+void AboutBoxOpener::OnLanguage(int languageIndex) {
     if (auto* about = shell::CAboutDlg::Instance()) {
         platform::SendWindowMessage(about, {kLanguageMessage, kLanguageTag, languageIndex});
     }
 }
 
-void AboutBoxPart::Cancel() {
+void AboutBoxOpener::Cancel() {
     shell::CAboutDlg::CloseAbout();
 }
 

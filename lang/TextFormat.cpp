@@ -1,4 +1,4 @@
-#include "skin/TextFormat.h"
+#include "lang/TextFormat.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,19 +1,18 @@
-// The key prompts of the main window's keyboard picture: each key and G button shows, for the
-// current profile's entry of its slot, a tooltip naming the key and its action, and the assigned
-// mark when the entry has an action. Also the reset of every assignment of the current profile.
+// What a key prompt says: the tooltip text of a key or G button for the entry of its slot, made of
+// language texts and key names, and the assigned mark. The main window's key buttons and the key
+// assignment dialog both use it.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 
 #include "controls/CPngButton.h"
+#include "model/KeyCatalogue.h"
 #include "model/KeyEntry.h"
 #include "model/KeyStore.h"
-#include "ui/main/KeyGrid.h"
 
 namespace rx::ui {
 
@@ -51,42 +50,5 @@ std::u16string KeyPromptText(std::u16string_view title, const model::KeyEntry& e
 // Sets the prompt as the button's tooltip and marks the button when the entry has an action.
 void BuildKeyPrompt(controls::CPngButton& button, std::u16string_view title,
                     const model::KeyEntry& entry, const model::KeyStore& store, PromptTexts& texts);
-
-class KeyPrompts {
-  public:
-    struct Context {
-        std::function<int()> profile;  // the page shown, 0..2
-        std::function<int()> gBank;    // 0 or 1
-        std::function<void()> enableApply;
-    };
-
-    KeyPrompts(KeyGrid& grid, model::KeyStore& store, Context context, int languageIndex);
-
-    // The language of the prompts built from now on.
-    void SetLanguage(int languageIndex);
-    // The nine G buttons' prompts for the current bank, from the current page.
-    void RefreshGButtons();
-
-    // The nine G buttons of the current bank, then the 104 key buttons, from the current page.
-    // The caller holds the key store lock where the store may change meanwhile.
-    void RefreshKeyPrompts();
-    // The prompt and mark of the button showing entry `entryNumber` (page * 512 + slot), as for an
-    // empty entry; entries of other pages than the first, and slots no button shows, change
-    // nothing.
-    void ResetKeyPrompt(int entryNumber);
-    // Clears every entry of the current page that a button shows (G entries of the current bank
-    // only), under the key store lock, rebuilds the prompts and enables Apply. Texts stay.
-    void ResetAllAssignments();
-
-  private:
-    static std::u16string GTitle(int g);
-    void BuildGPrompts(int page);
-    const std::u16string& KeyTitle(int position);
-
-    KeyGrid& grid_;
-    model::KeyStore& store_;
-    Context context_;
-    PromptTexts texts_;
-};
 
 }  // namespace rx::ui

@@ -1,4 +1,4 @@
-#include "skin/LanguageTables.h"
+#include "lang/LanguageTables.h"
 
 #include <algorithm>
 #include <array>
@@ -7,11 +7,11 @@
 #include <mutex>
 #include <utility>
 
+#include "lang/SystemLanguage.h"
+#include "lang/TextFormat.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/SettingsStore.h"
-#include "skin/SystemLanguage.h"
-#include "skin/TextFormat.h"
 
 namespace rx::skin {
 

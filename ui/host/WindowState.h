@@ -1,0 +1,51 @@
+// What the main window is in the middle of, shared by the window and its parts: the profile shown,
+// whether edits wait for Apply, colour-pick mode, lighting edit mode and whether the keyboard is
+// busy with a write. Every change is announced to the listeners; setting a value it already has
+// announces nothing. UI thread only.
+#pragma once
+
+#include <QObject>
+
+namespace rx::ui {
+
+class WindowState : public QObject {
+    Q_OBJECT
+  public:
+    enum class Field {
+        CurrentProfile,
+        ChangesPending,
+        ColourPickMode,
+        LightingEditMode,
+        KeyboardBusy
+    };
+
+    int CurrentProfile() const { return currentProfile_; }
+    void SetCurrentProfile(int profile);
+    // Edits in the key store that the keyboard does not have yet: Apply is enabled.
+    bool ChangesPending() const { return changesPending_; }
+    void SetChangesPending(bool pending);
+    // Key clicks select keys for a colour instead of opening the key assignment dialog.
+    bool ColourPickMode() const { return colourPickMode_; }
+    void SetColourPickMode(bool on);
+    // The lighting switch is on: the preview runs and key clicks paint keys.
+    bool LightingEditMode() const { return lightingEditMode_; }
+    void SetLightingEditMode(bool on);
+    // A write to the keyboard runs away from the UI thread; set and cleared around such writes.
+    bool KeyboardBusy() const { return keyboardBusy_; }
+    void SetKeyboardBusy(bool busy);
+
+  signals:
+    void Changed(rx::ui::WindowState::Field field);
+
+  private:
+    template <typename T>
+    void Set(T& member, T value, Field field);
+
+    int currentProfile_ = 0;
+    bool changesPending_ = false;
+    bool colourPickMode_ = false;
+    bool lightingEditMode_ = false;
+    bool keyboardBusy_ = false;
+};
+
+}  // namespace rx::ui
