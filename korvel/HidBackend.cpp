@@ -1,5 +1,6 @@
 #include "korvel/HidBackend.h"
 
+#include <fcntl.h>
 #include <hidapi/hidapi.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -7,17 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 
 namespace korvel {
 
 namespace {
 
 constexpr int kFallbackWatchPeriodMs = 5000;  // without udev announcements
-constexpr auto kReopenPause = std::chrono::milliseconds(100);
-// How soon a reader notices it was retired or the library ends; a longer wait costs nothing
-// while reports come, and an unplugged keyboard ends the read at once.
-constexpr int kReadTimeoutMs = 1000;
 constexpr std::size_t kReadCapacity = 1024;
 
 // hidapi keeps its last error for calls without a device in one global, which opening and
@@ -32,7 +28,37 @@ hid_device* OpenPath(const std::string& path) {
     return hid_open_path(path.c_str());
 }
 
+// The node's descriptor for reading, or -1. Non-blocking: the reader waits in poll().
+int OpenForReading(const std::string& path) {
+    return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
+void CloseNode(int& fd) {
+    if (fd >= 0) {
+        close(fd);
+        fd = -1;
+    }
+}
+
 }  // namespace
+
+HidBackend::WakeSignal::WakeSignal() : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+HidBackend::WakeSignal::~WakeSignal() {
+    if (fd_ >= 0) {
+        close(fd_);
+    }
+}
+
+void HidBackend::WakeSignal::Raise() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(fd_, &one, sizeof one);
+}
+
+void HidBackend::WakeSignal::Clear() {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t read = ::read(fd_, &count, sizeof count);
+}
 
 std::unique_ptr<Backend> HidBackend::Start(Registry& registry) {
     if (hid_init() != 0) {
@@ -50,8 +76,8 @@ HidBackend::~HidBackend() {
     {
         std::lock_guard guard(lock_);
         stopping_ = true;
+        WakeReaders();
     }
-    changed_.notify_all();
     if (stopSignal_ >= 0) {
         const std::uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = write(stopSignal_, &one, sizeof one);
@@ -149,55 +175,76 @@ int HidBackend::SendFeature(Channel channel, const std::uint8_t* data, std::size
 }
 
 void HidBackend::StartReading(const std::shared_ptr<Registration>& registration) {
+    auto wake = std::make_shared<WakeSignal>();
+    if (wake->Fd() < 0) {
+        return;  // no descriptor left for it: the read never delivers, like a keyboard absent
+    }
+    {
+        std::lock_guard guard(registration->wakeLock);
+        registration->wake = [wake] { wake->Raise(); };
+    }
     std::lock_guard guard(lock_);
-    readers_.emplace_back([this, registration] { Read(registration); });
+    readerWakes_.push_back(wake);
+    readers_.emplace_back([this, registration, wake] { Read(registration, wake); });
 }
 
-void HidBackend::Read(std::shared_ptr<Registration> registration) {
+void HidBackend::WakeReaders() {
+    for (const auto& wake : readerWakes_) {
+        wake->Raise();
+    }
+}
+
+void HidBackend::Read(std::shared_ptr<Registration> registration,
+                      std::shared_ptr<WakeSignal> wake) {
     std::vector<std::uint8_t> buffer(kReadCapacity);
-    hid_device* device = nullptr;
+    int node = -1;
     std::uint64_t openedGeneration = 0;
+    std::uint64_t openedListEvents = 0;
+    bool failed = false;  // the last open or read failed: wait for the next list event
     const Channel channel = registration->channel;
     for (;;) {
+        // Cleared before the state is read, so a change made after this still wakes the wait.
+        wake->Clear();
         std::string path;
         {
-            std::unique_lock guard(lock_);
+            std::lock_guard guard(lock_);
             if (stopping_ || registration->retired) {
                 break;
             }
-            if (device && openedGeneration != generation_) {
-                hid_close(device);  // the device list changed: reopen what is there now
-                device = nullptr;
+            if (node >= 0 && openedGeneration != generation_) {
+                CloseNode(node);  // the device list changed: reopen what is there now
             }
-            if (!device) {
-                const auto& paths = paths_[static_cast<int>(channel)];
-                if (paths.empty()) {
-                    changed_.wait(guard);  // the watcher tells of every change, and the stop
-                    continue;
-                }
+            if (failed && openedListEvents != listEvents_) {
+                failed = false;
+            }
+            const auto& paths = paths_[static_cast<int>(channel)];
+            if (node < 0 && !failed && !paths.empty()) {
                 path = paths.front();
                 openedGeneration = generation_;
+                openedListEvents = listEvents_;
             }
         }
-        if (!device) {
-            device = OpenPath(path);
-            if (!device) {
-                std::this_thread::sleep_for(kReopenPause);
-            }
+        if (!path.empty()) {
+            node = OpenForReading(path);
+            failed = node < 0;
             continue;
         }
-        const int read = hid_read_timeout(device, buffer.data(), buffer.size(), kReadTimeoutMs);
-        if (read < 0) {
-            hid_close(device);
-            device = nullptr;
-            std::this_thread::sleep_for(kReopenPause);
-        } else if (read > 0) {
+        pollfd waits[2] = {{wake->Fd(), POLLIN, 0}, {node, POLLIN, 0}};
+        if (poll(waits, node >= 0 ? 2 : 1, -1) < 0 || node < 0 || waits[1].revents == 0) {
+            continue;
+        }
+        const bool broken = (waits[1].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+        const ssize_t read = ::read(node, buffer.data(), buffer.size());
+        if (read > 0) {
             Registry::NotifyReport(*registration, buffer.data(), static_cast<std::uint32_t>(read));
+        } else if (read == 0 || broken || (errno != EAGAIN && errno != EINTR)) {
+            CloseNode(node);  // unplugged, most likely: the next list event tells
+            failed = true;
         }
     }
-    if (device) {
-        hid_close(device);
-    }
+    CloseNode(node);
+    std::lock_guard guard(registration->wakeLock);
+    registration->wake = nullptr;
 }
 
 void HidBackend::Watch() {
@@ -235,7 +282,14 @@ void HidBackend::Refresh(const HotplugMonitor::Announcements& announced) {
     for (auto& paths : now) {
         std::erase_if(paths, [&](const std::string& path) { return leaving_.count(path) != 0; });
     }
+    const bool announcedAny =
+        !announced.added.empty() || !announced.removed.empty() || !announced.changed.empty();
     std::unique_lock guard(lock_);
+    if (now == paths_ && !announcedAny) {
+        return;  // the slow poll without udev found nothing new: nobody needs waking
+    }
+    ++listEvents_;
+    WakeReaders();  // readers reopen after a change, or try again after a failed open
     if (now == paths_) {
         return;
     }
@@ -244,7 +298,6 @@ void HidBackend::Refresh(const HotplugMonitor::Announcements& announced) {
     paths_ = std::move(now);
     ++generation_;
     const int count = static_cast<int>(paths_[control].size());
-    changed_.notify_all();
     if (countChanged) {
         guard.unlock();
         for (const auto& registration : registry_.OfChannel(Channel::Control)) {

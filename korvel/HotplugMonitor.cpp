@@ -51,6 +51,8 @@ HotplugMonitor::Announcements HotplugMonitor::Take() {
                 announced.removed.emplace_back(node);
             } else if (std::strcmp(action, "add") == 0) {
                 announced.added.emplace_back(node);
+            } else {
+                announced.changed.emplace_back(node);
             }
         }
         udev_device_unref(device);

@@ -18,10 +18,12 @@ class HotplugMonitor {
     HotplugMonitor(const HotplugMonitor&) = delete;
     HotplugMonitor& operator=(const HotplugMonitor&) = delete;
 
-    // The device nodes announced as added and as removed, in one batch.
+    // The device nodes announced as added, as removed and as changed (a rule applied again,
+    // which may have changed who may open them), in one batch.
     struct Announcements {
         std::vector<std::string> added;
         std::vector<std::string> removed;
+        std::vector<std::string> changed;
     };
 
     // Readable when an announcement waits; -1 without a monitor.

@@ -129,6 +129,12 @@ bool Registry::InCallback() {
 
 void Registry::Retire(Registration& registration) {
     registration.retired = true;
+    {
+        std::lock_guard guard(registration.wakeLock);
+        if (registration.wake) {
+            registration.wake();
+        }
+    }
     if (tCurrentRegistration == &registration) {
         registration.active = false;
         return;

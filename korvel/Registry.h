@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,7 +26,10 @@ struct Registration {
     KorvelInputRecord input{};
     std::mutex callLock;
     bool active = true;                // guarded by callLock
-    std::atomic<bool> retired{false};  // for reader threads, which poll it
+    std::atomic<bool> retired{false};  // for reader threads, which check it when woken
+    // Set by a backend whose reader sleeps until something happens: wakes it once retired.
+    std::mutex wakeLock;
+    std::function<void()> wake;  // guarded by wakeLock
 };
 
 class Registry {

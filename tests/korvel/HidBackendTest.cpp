@@ -1,99 +1,36 @@
-// The hidapi backend against a keyboard faked by umockdev: three hidraw nodes, one per interface,
-// each backed by a pty whose other side the test reads and writes. Runs under umockdev-wrapper.
+// The hidapi backend against a keyboard faked by umockdev (the virtual keyboard's tree): three
+// hidraw nodes, one per interface, each backed by a pty whose other side the test reads and
+// writes. Runs under umockdev-wrapper.
 //
-// A node given as a plain file (umockdev's default with contents) never signals poll(), which is
-// why timed reads saw nothing there; a pty node in raw mode with an ioctl handler attached (hidapi
-// asks for the descriptor size when opening) behaves like hidraw for hid_read_timeout, so the
-// backend is tested with the same timed reads it uses on real keyboards.
+// A node given as a plain file (umockdev's default with contents) never signals poll(); a pty
+// node in raw mode with an ioctl handler attached (hidapi asks for the descriptor size when
+// opening) behaves like hidraw for poll() and read(), so the backend is tested with the same
+// waits it uses on real keyboards.
 
 #include <gtest/gtest.h>
-#include <linux/hidraw.h>
 #include <poll.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <umockdev.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "KorvelClient.h"
+#include "tools/virtual-keyboard/VirtualKeyboardTree.h"
 
 namespace korvel_test {
 namespace {
-
-// Report descriptors, one top-level collection each: control 0xFF1C/0x92 (report 4, 63 bytes
-// each way), event 0x0C/1, indicator 8/0x89 (report 5).
-constexpr const char* kDescriptors[] = {
-    "061CFF0992A1018504150026FF007508953F0901810209019102C0",
-    "050C0901A101150026FF0375109501190029FF8100C0",
-    "05080989A1018505150025017508950109019102C0",
-};
-constexpr int kInterfaceCount = 3;
-
-// umockdev cannot add a removed device again under its old name, so every plug-in of the fake
-// keyboard uses new names: bus `plug`, nodes hidraw<3 * plug + interface>.
-std::string UsbDevice(int plug) {
-    return "/sys/devices/usb" + std::to_string(plug);
-}
-std::string Node(int plug, int interface) {
-    return "hidraw" + std::to_string(3 * plug + interface);
-}
-
-// The sysfs path of an interface's hidraw node, as udev announces it.
-std::string HidrawPath(int plug, int interface) {
-    const std::string bus = std::to_string(plug);
-    return "/sys/devices/usb" + bus + "/" + bus + "-1:1." + std::to_string(interface) +
-           "/0003:0C45:7631.000" + std::to_string(3 * plug + interface) + "/hidraw/" +
-           Node(plug, interface);
-}
-
-std::string Description(int plug) {
-    const std::string bus = std::to_string(plug);
-    std::string d = "P: /devices/usb" + bus +
-                    "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\nA: idVendor=0c45\n"
-                    "A: idProduct=7631\nA: manufacturer=Maker\nA: product=RX07B\nA: serial=1\n"
-                    "A: bcdDevice=0100\n\n";
-    for (int i = 0; i < kInterfaceCount; ++i) {
-        const std::string number = std::to_string(i);
-        const std::string hidName = "0003:0C45:7631.000" + std::to_string(3 * plug + i);
-        const std::string usb = "/devices/usb" + bus + "/" + bus + "-1:1." + number;
-        const std::string hid = usb + "/" + hidName;
-        const std::string node = Node(plug, i);
-        d += "P: " + usb + "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_interface\nA: bInterfaceNumber=0" +
-             number + "\n\n";
-        d += "P: " + hid + "\nE: SUBSYSTEM=hid\nE: HID_ID=0003:00000C45:00007631\n" +
-             "E: HID_NAME=RX07B\nE: HID_UNIQ=1\nH: report_descriptor=" + kDescriptors[i] + "\n\n";
-        d += "P: " + hid + "/hidraw/" + node + "\nN: " + node + "\nE: SUBSYSTEM=hidraw\n" +
-             "E: DEVNAME=/dev/" + node + "\nA: dev=245:" + std::to_string(3 * plug + i) +
-             "\nL: device=../../../" + hidName + "\n\n";
-    }
-    return d;
-}
-
-// hidapi checks that a node is hidraw by asking for the descriptor size.
-gboolean AnswerIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer) {
-    if (umockdev_ioctl_client_get_request(client) != HIDIOCGRDESCSIZE) {
-        return FALSE;
-    }
-    UMockdevIoctlData* arg = umockdev_ioctl_client_get_arg(client);
-    UMockdevIoctlData* size = umockdev_ioctl_data_resolve(arg, 0, sizeof(int), nullptr);
-    const int value = 27;
-    std::memcpy(size->data, &value, sizeof value);
-    umockdev_ioctl_client_complete(client, 0, 0);
-    return TRUE;
-}
 
 class HidBackendTest : public ::testing::Test {
   protected:
     void SetUp() override {
         const char* preload = std::getenv("LD_PRELOAD");
         ASSERT_TRUE(preload && std::strstr(preload, "umockdev")) << "run under umockdev-wrapper";
-        testbed_ = umockdev_testbed_new();
-        ioctl_ = umockdev_ioctl_base_new();
-        g_signal_connect(ioctl_, "handle-ioctl", G_CALLBACK(AnswerIoctl), nullptr);
-        AddKeyboard();
+        tree_.emplace();
+        ASSERT_EQ(tree_->Plug(), 1);
         ::setenv("RX07B_DEVICE", "hid", 1);
         ASSERT_EQ(Init(0), 1);
         Collector::Instance().Clear();
@@ -102,48 +39,11 @@ class HidBackendTest : public ::testing::Test {
     }
     void TearDown() override {
         End();
-        if (ioctl_) {
-            g_object_unref(ioctl_);
-        }
-        if (testbed_) {
-            g_object_unref(testbed_);
-        }
-    }
-
-    // umockdev announces the new nodes itself as it adds them, so their ioctl handlers are
-    // attached first: hidapi must find a hidraw node the moment udev announces it.
-    void AddKeyboard() {
-        ++plug_;
-        GError* error = nullptr;
-        for (int i = 0; i < kInterfaceCount; ++i) {
-            const std::string node = "/dev/" + Node(plug_, i);
-            ASSERT_TRUE(umockdev_testbed_attach_ioctl(testbed_, node.c_str(), ioctl_, &error));
-        }
-        ASSERT_TRUE(umockdev_testbed_add_from_string(testbed_, Description(plug_).c_str(), &error));
-        for (int i = 0; i < kInterfaceCount; ++i) {
-            // Raw line discipline, so report bytes pass the pty unchanged.
-            const int fd = DeviceSide(i);
-            termios mode{};
-            ASSERT_EQ(tcgetattr(fd, &mode), 0);
-            cfmakeraw(&mode);
-            ASSERT_EQ(tcsetattr(fd, TCSANOW, &mode), 0);
-        }
-    }
-
-    // The ioctl handlers stay attached: the preload aborts when a node still open loses its
-    // handler. umockdev does not announce a removal, so the test does, while the device is still
-    // there, as udev may on a real system.
-    void RemoveKeyboard() {
-        for (int i = 0; i < kInterfaceCount; ++i) {
-            umockdev_testbed_uevent(testbed_, HidrawPath(plug_, i).c_str(), "remove");
-        }
-        umockdev_testbed_remove_device(testbed_, UsbDevice(plug_).c_str());
+        tree_.reset();
     }
 
     // The device's side of the pty behind an interface's node.
-    int DeviceSide(int interface) {
-        return umockdev_testbed_get_dev_fd(testbed_, ("/dev/" + Node(plug_, interface)).c_str());
-    }
+    int DeviceSide(int interface) { return tree_->DeviceSide(interface); }
 
     // What the program wrote to a node, as the device receives it.
     Report Received(int interface, std::size_t length) {
@@ -164,14 +64,36 @@ class HidBackendTest : public ::testing::Test {
         return bytes;
     }
 
+    // How many of this process's descriptors hold the program's side of an interface's node.
+    int OpenedNodes(int interface) {
+        char side[64];
+        if (ptsname_r(DeviceSide(interface), side, sizeof side) != 0) {
+            return -1;
+        }
+        int opened = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code error;
+            opened += std::filesystem::read_symlink(entry.path(), error) == side ? 1 : 0;
+        }
+        return opened;
+    }
+
+    // Waits (at most a few seconds, for slow machines) until the count is `wanted`.
+    int OpenedNodesSettlingAt(int interface, int wanted) {
+        int opened = OpenedNodes(interface);
+        for (int attempt = 0; attempt < 100 && opened != wanted; ++attempt) {
+            std::this_thread::sleep_for(50ms);
+            opened = OpenedNodes(interface);
+        }
+        return opened;
+    }
+
     void Inject(int interface, const Report& bytes) {
         ASSERT_EQ(write(DeviceSide(interface), bytes.data(), bytes.size()),
                   static_cast<ssize_t>(bytes.size()));
     }
 
-    UMockdevTestbed* testbed_ = nullptr;
-    UMockdevIoctlBase* ioctl_ = nullptr;
-    int plug_ = 0;
+    std::optional<virtual_keyboard::VirtualKeyboardTree> tree_;
 };
 
 constexpr int kControlInterface = 0;
@@ -222,15 +144,44 @@ TEST_F(HidBackendTest, InjectedReportsReachTheCallback) {
     EXPECT_TRUE(events[0].hasInput);
 }
 
+// A standing read holds its node open while it waits; deleting the request must wake it so it
+// lets go, and a new request gets its own reader.
+TEST_F(HidBackendTest, ADeletedReadLetsGoOfItsNode) {
+    EXPECT_EQ(OpenedNodesSettlingAt(kEventInterface, 1), 1);
+    const std::uint64_t second = Register(kEvent, kTagEvent + 1);
+    ASSERT_NE(second, 0u);
+    EXPECT_EQ(OpenedNodesSettlingAt(kEventInterface, 2), 2);
+    ASSERT_EQ(DeleteRequestFromUnitId(second), 1);
+    EXPECT_EQ(OpenedNodesSettlingAt(kEventInterface, 1), 1);
+
+    // The remaining read still delivers.
+    Inject(kEventInterface, {0x03, 0x00});
+    EXPECT_EQ(Collector::Instance().WaitFor(kTagEvent, KORVEL_KIND_REPORT, 1).size(), 1u);
+    EXPECT_TRUE(Collector::Instance().WaitFor(kTagEvent + 1, KORVEL_KIND_REPORT, 1, 0ms).empty());
+}
+
+// End stops every reader, which are all waiting for reports that never come; the library can
+// be started again at once.
+TEST_F(HidBackendTest, EndReleasesEveryNode) {
+    ASSERT_EQ(End(), 1);
+    for (int i = 0; i < virtual_keyboard::kInterfaceCount; ++i) {
+        EXPECT_EQ(OpenedNodes(i), 0) << "interface " << i;
+    }
+    ASSERT_EQ(Init(0), 1);
+    ASSERT_NE(Register(kEvent, kTagEvent), 0u);
+    Inject(kEventInterface, {0x05, 0x00});
+    EXPECT_EQ(Collector::Instance().WaitFor(kTagEvent, KORVEL_KIND_REPORT, 1).size(), 1u);
+}
+
 TEST_F(HidBackendTest, UnplugAndReplugAreReportedAndReadsResume) {
-    RemoveKeyboard();
+    tree_->Unplug();
     auto counts = Collector::Instance().WaitFor(kTagControl, KORVEL_KIND_COUNT_CHANGED, 1, 3000ms);
     ASSERT_EQ(counts.size(), 1u);
     EXPECT_EQ(counts[0].length, 0u);
     EXPECT_EQ(Count(kControl), 0);
     EXPECT_EQ(Send(BuildReport(3, 44, 0)), 0);
 
-    AddKeyboard();
+    ASSERT_EQ(tree_->Plug(), 1);
     counts = Collector::Instance().WaitFor(kTagControl, KORVEL_KIND_COUNT_CHANGED, 2, 3000ms);
     ASSERT_EQ(counts.size(), 2u);
     EXPECT_EQ(counts[1].length, 1u);

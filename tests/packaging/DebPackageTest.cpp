@@ -196,6 +196,12 @@ TEST_F(DebPackage, DesktopEntriesAndRuleAreWellFormed) {
               std::string::npos)
         << rule;
     EXPECT_EQ(rule.find("MODE"), std::string::npos) << rule;  // access by seat, not by mode
+    // Autosuspend off on the USB device itself (not its interfaces), set only where it exists.
+    EXPECT_NE(rule.find("\nACTION==\"add\", SUBSYSTEM==\"usb\", ATTR{idVendor}==\"0c45\", "
+                        "ATTR{idProduct}==\"7631\", TEST==\"power/control\", "
+                        "ATTR{power/control}=\"on\"\n"),
+              std::string::npos)
+        << rule;
 
     const std::string menu = ReadText(Root() / "usr/share/applications/rx07b.desktop");
     const std::string autostart = ReadText(Root() / "usr/share/rx07b/rx07b-autostart.desktop");
