@@ -150,6 +150,10 @@ TEST(MacroPageRecorder, DelaysByModeSingleEventKeysAndRepeats) {
          1,
          {{45, false, 1100, false}, {99, true, 1400, false}},
          {{X, D::Press, 2}, {PrtSc, D::Press, 300}, {PrtSc, D::Release, 0}}},
+        {"Print Screen delivered as press and release records one of each",
+         1,
+         {{45, false, 1100, false}, {99, false, 1300, false}, {99, true, 1400, false}},
+         {{X, D::Press, 2}, {PrtSc, D::Press, 300}, {PrtSc, D::Release, 0}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

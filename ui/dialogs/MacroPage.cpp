@@ -570,6 +570,11 @@ void MacroPage::OnRecordedKey(std::uint32_t virtualKey, std::uint32_t lParam) {
     if (!release && (lParam & kKeyRepeatBit) != 0) {
         return;
     }
+    // A key the keyboard reports by its release alone is recorded from the release, as a press
+    // and a release; where the desktop also delivers its press, that press adds nothing.
+    if (model::IsSingleEventKey(keyId) && !release) {
+        return;
+    }
     const std::uint32_t now = NowMs();
     const bool fixed = recordDelayMode_ == 0;
     if (model::IsSingleEventKey(keyId)) {
