@@ -71,7 +71,7 @@ TEST(Apply, MacrosTooLongAreToldAfterTheLockIsReleased) {
     }
     {
         std::lock_guard lock(platform::KeyStoreLock());
-        model::ProcessKeyStore().SetMacros({big, big});
+        ASSERT_EQ(model::ProcessKeyStore().SetMacros({big, big}), 1);
     }
     session.Window().SetApplyEnabled(true);
     session.Button(ui::kApplyId).click();
