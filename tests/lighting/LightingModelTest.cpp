@@ -295,7 +295,7 @@ TEST_F(LightingModelTest, LoadWithUserSetsReadsNamesAndCurrentSet) {
 }
 
 TEST_F(LightingModelTest, KeyboardWithoutUserColourModeReadsNoUserFile) {
-    UserColourFile(UserFile(0)).SetUserSetName(0, u"Unread");
+    ASSERT_EQ(UserColourFile(UserFile(0)).SetUserSetName(0, u"Unread"), 1);
     OfferModes({1, 2, 3});
     ASSERT_EQ(model_.LoadLighting(0, LightingModel::UserSets::kLoad), 1);
     EXPECT_EQ(model_.UserSetNames()[0], u"");
