@@ -42,7 +42,7 @@ KeyStore SampleStore(int macros, char16_t textMark) {
     for (int i = 0; i < macros; ++i) {
         list[i].SetId(static_cast<std::uint16_t>(i + 1));
         for (int a = 0; a < 2000; ++a) {
-            list[i].AppendAction({10, 30, KeyDirection::Press});
+            EXPECT_EQ(list[i].AppendAction({10, 30, KeyDirection::Press}), 1);
         }
     }
     EXPECT_EQ(store.SetMacros(list), 1);
