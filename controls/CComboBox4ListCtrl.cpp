@@ -5,7 +5,8 @@ namespace rx::controls {
 CComboBox4ListCtrl::CComboBox4ListCtrl(QWidget* parent) : QComboBox(parent) {
     connect(this, &QComboBox::activated, this, [this] {
         if (target_) {
-            platform::PostWindowMessage(target_, message_);
+            // A target already closing takes no more messages.
+            static_cast<void>(platform::PostWindowMessage(target_, message_));
         }
     });
 }

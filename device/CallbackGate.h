@@ -18,7 +18,7 @@ class CallbackGate {
 
     // Runs `call` and returns 1 while the gate is open; 0 without running it when shut.
     template <typename Call>
-    int Pass(Call&& call) {
+    [[nodiscard]] int Pass(Call&& call) {
         if (!Enter()) {
             return 0;
         }
@@ -31,7 +31,7 @@ class CallbackGate {
     }
 
   private:
-    bool Enter();
+    [[nodiscard]] bool Enter();
     void Leave();
 
     std::mutex lock_;

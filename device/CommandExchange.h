@@ -43,7 +43,7 @@ class ControlChannel {
     // Number of keyboards answering on the control channel.
     virtual int DeviceCount() = 0;
     // Sends one 64-byte report; the library's result (above 0 when sent).
-    virtual int WriteReport(std::span<const std::uint8_t, kReportSize> report) = 0;
+    [[nodiscard]] virtual int WriteReport(std::span<const std::uint8_t, kReportSize> report) = 0;
 };
 
 class CommandExchange {
@@ -54,12 +54,12 @@ class CommandExchange {
     // copied into `reply` (cut to its size). Returns 1, 0, -1 or -2; `received` is the reply's
     // length after cutting. The caller reads the reply's status byte itself. Exchanges from
     // different threads run one after another.
-    int Exchange(std::span<const std::uint8_t> request, std::span<std::uint8_t> reply,
-                 std::size_t& received);
+    [[nodiscard]] int Exchange(std::span<const std::uint8_t> request, std::span<std::uint8_t> reply,
+                               std::size_t& received);
 
     // Sends one report without waiting and without touching the exchange state; the library's
     // send result (above 0 when sent).
-    int Send(std::span<const std::uint8_t> request);
+    [[nodiscard]] int Send(std::span<const std::uint8_t> request);
 
     // Called from the library's read thread with each report received on the control channel.
     // Only the first full command report (id 4, 64 bytes or more) per attempt is taken; reports

@@ -21,33 +21,34 @@ std::array<std::uint8_t, kReportSize> BuildReport(std::uint8_t command, std::uin
                                                   std::uint16_t offset,
                                                   std::span<const std::uint8_t> data);
 
-int BeginConfigWrite(CommandExchange& ex);  // command 1
-int EndConfigWrite(CommandExchange& ex);    // command 2
-int ReadSettingsBlock(CommandExchange& ex,
-                      std::span<std::uint8_t, kSettingsBlockSize> out);  // command 3
-int WriteSettingsBlock(CommandExchange& ex,
-                       std::span<const std::uint8_t, kSettingsBlockSize> in);  // command 4
+[[nodiscard]] int BeginConfigWrite(CommandExchange& ex);  // command 1
+[[nodiscard]] int EndConfigWrite(CommandExchange& ex);    // command 2
+[[nodiscard]] int ReadSettingsBlock(CommandExchange& ex,
+                                    std::span<std::uint8_t, kSettingsBlockSize> out);  // command 3
+[[nodiscard]] int WriteSettingsBlock(
+    CommandExchange& ex, std::span<const std::uint8_t, kSettingsBlockSize> in);  // command 4
 // Command 5: `out` receives the reply's 56 data bytes whatever the length (at most 56).
-int ReadLightingData(CommandExchange& ex, std::uint8_t length, std::uint16_t offset,
-                     std::span<std::uint8_t, kMaxDataLength> out);
+[[nodiscard]] int ReadLightingData(CommandExchange& ex, std::uint8_t length, std::uint16_t offset,
+                                   std::span<std::uint8_t, kMaxDataLength> out);
 // Command 6: up to 56 bytes.
-int WriteLightingData(CommandExchange& ex, std::uint16_t offset,
-                      std::span<const std::uint8_t> data);
+[[nodiscard]] int WriteLightingData(CommandExchange& ex, std::uint16_t offset,
+                                    std::span<const std::uint8_t> data);
 // Commands 7 and 8: profile 0..2, else -201 with nothing sent.
-int ReadKeyMatrix(CommandExchange& ex, int profile,
-                  std::span<std::uint8_t, kKeyMatrixSize> out);  // command 7
-int WriteKeyMatrix(CommandExchange& ex, int profile,
-                   std::span<const std::uint8_t, kKeyMatrixSize> in);  // command 8
+[[nodiscard]] int ReadKeyMatrix(CommandExchange& ex, int profile,
+                                std::span<std::uint8_t, kKeyMatrixSize> out);  // command 7
+[[nodiscard]] int WriteKeyMatrix(CommandExchange& ex, int profile,
+                                 std::span<const std::uint8_t, kKeyMatrixSize> in);  // command 8
 // Commands 9 and 10 move out.size() / in.size() bytes; an empty block sends nothing.
-int ReadMacroArea(CommandExchange& ex, std::span<std::uint8_t> out);        // command 9
-int WriteMacroArea(CommandExchange& ex, std::span<const std::uint8_t> in);  // command 10
-int ReadDefaultKeyMatrix(CommandExchange& ex,
-                         std::span<std::uint8_t, kKeyMatrixSize> out);  // command 15
+[[nodiscard]] int ReadMacroArea(CommandExchange& ex, std::span<std::uint8_t> out);  // command 9
+[[nodiscard]] int WriteMacroArea(CommandExchange& ex,
+                                 std::span<const std::uint8_t> in);  // command 10
+[[nodiscard]] int ReadDefaultKeyMatrix(CommandExchange& ex,
+                                       std::span<std::uint8_t, kKeyMatrixSize> out);  // command 15
 // Command 17 at offset profile * 512 + keyPosition * 3; up to 56 colour bytes.
-int WriteKeyColours(CommandExchange& ex, int profile, int keyPosition,
-                    std::span<const std::uint8_t> colours);
+[[nodiscard]] int WriteKeyColours(CommandExchange& ex, int profile, int keyPosition,
+                                  std::span<const std::uint8_t> colours);
 // The update trigger report {4, 0, 0, 0xEE, 0xEE, 0...}, sent without waiting for a reply. 1 when
 // the library sent it, else -1.
-int SendUpdateTrigger(CommandExchange& ex);
+[[nodiscard]] int SendUpdateTrigger(CommandExchange& ex);
 
 }  // namespace rx::device

@@ -37,7 +37,7 @@ class PresenceModel {
     virtual void SetSettingsBlock(std::span<const std::uint8_t, kSettingsBlockSize> block) = 0;
     virtual void UnsetCurrentProfile() = 0;
     // The current profile, read from the keyboard when unknown; -1 when it cannot be had.
-    virtual int CurrentProfile(CommandExchange& exchange) = 0;
+    [[nodiscard]] virtual int CurrentProfile(CommandExchange& exchange) = 0;
 };
 
 class DevicePresence {
@@ -86,7 +86,7 @@ class DevicePresence {
     void RunSpecialState(bool on);
     void StartThread(std::function<void()> work);
     // Waits until the window is initialised; false when stopped first.
-    bool AwaitWindow();
+    [[nodiscard]] bool AwaitWindow();
     bool Stopping();
     // Sets a flag of the state the threads wait on and wakes them.
     void SetAndWake(bool& flag);

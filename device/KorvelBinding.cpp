@@ -55,7 +55,7 @@ void CloseLibrary(void* handle) {
 }
 
 template <typename Fn>
-bool Resolve(void* handle, const char* name, Fn& out) {
+[[nodiscard]] bool Resolve(void* handle, const char* name, Fn& out) {
     out = reinterpret_cast<Fn>(FindSymbol(handle, name));
     return out != nullptr;
 }
@@ -77,7 +77,7 @@ struct KorvelBinding::Exports {
     KorvelRequestStatusGetFn statusGet = nullptr;
     KorvelRequestStatusSetFeatureFn statusSetFeature = nullptr;
 
-    bool ResolveAll(void* handle) {
+    [[nodiscard]] bool ResolveAll(void* handle) {
         return Resolve(handle, "Init", init) && Resolve(handle, "End", end) &&
                Resolve(handle, "Debug", debug) &&
                Resolve(handle, "RequestGetDeviceCount", getDeviceCount) &&
@@ -258,9 +258,9 @@ int BindDeviceService(const std::filesystem::path& programFolder, ReportHandler 
          std::move(onEventReport), std::move(onCountChanged)});
     // Only the library itself and Init are fatal: without a keyboard the indicator report has
     // nowhere to go, and the program starts anyway and waits for one.
-    binding.WriteIndicator(kStartIndicatorReport);
-    binding.RegisterEventRead();
-    binding.RegisterControlRead();
+    static_cast<void>(binding.WriteIndicator(kStartIndicatorReport));
+    static_cast<void>(binding.RegisterEventRead());
+    static_cast<void>(binding.RegisterControlRead());
     exchangeOut = &exchange;
     keyboardCount = binding.DeviceCount();
     return 1;

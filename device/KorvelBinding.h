@@ -38,23 +38,23 @@ class KorvelBinding : public ControlChannel {
 
     // Loads the library and resolves all twelve exports. 1, or 0 when anything is missing (the
     // binding is then left unloaded).
-    int Load(const std::filesystem::path& library);
+    [[nodiscard]] int Load(const std::filesystem::path& library);
     // The library file name beside the executable ("libkorvel.so" / "Korvel.dll").
     static std::filesystem::path LibraryFileName();
     bool IsLoaded() const;
 
-    int Init();  // Init(0); above 0 on success
+    [[nodiscard]] int Init();  // Init(0); above 0 on success
     void SetHandlers(BindingHandlers handlers);
     // Standing reads; each first deletes the previous registration of its kind. 1 or 0.
-    int RegisterEventRead();
-    int RegisterControlRead();
+    [[nodiscard]] int RegisterEventRead();
+    [[nodiscard]] int RegisterControlRead();
     // Sends the indicator report on the indicator channel, deleting the previous indicator
     // request. 1 or 0.
-    int WriteIndicator(std::span<const std::uint8_t> report);
+    [[nodiscard]] int WriteIndicator(std::span<const std::uint8_t> report);
 
     // ControlChannel
     int DeviceCount() override;
-    int WriteReport(std::span<const std::uint8_t, kReportSize> report) override;
+    [[nodiscard]] int WriteReport(std::span<const std::uint8_t, kReportSize> report) override;
 
     // The command exchange over this binding's control channel.
     CommandExchange& Exchange() { return exchange_; }
@@ -67,7 +67,7 @@ class KorvelBinding : public ControlChannel {
     ~KorvelBinding() override;
     struct Exports;
     static int OnNotification(const KorvelNotification* notification);
-    int Register(std::uint64_t& request, std::uint32_t tag);
+    [[nodiscard]] int Register(std::uint64_t& request, std::uint32_t tag);
     std::shared_ptr<const BindingHandlers> CurrentHandlers();
 
     std::unique_ptr<Exports> exports_;
@@ -87,8 +87,8 @@ class KorvelBinding : public ControlChannel {
 // registers the control-channel read. On success returns 1 with the exchange and the control
 // channel's keyboard count; 0 when the library is missing, an export is missing or Init is not
 // above 0 (the caller then ends the process).
-int BindDeviceService(const std::filesystem::path& programFolder, ReportHandler onEventReport,
-                      CountHandler onCountChanged, CommandExchange*& exchangeOut,
-                      int& keyboardCount);
+[[nodiscard]] int BindDeviceService(const std::filesystem::path& programFolder,
+                                    ReportHandler onEventReport, CountHandler onCountChanged,
+                                    CommandExchange*& exchangeOut, int& keyboardCount);
 
 }  // namespace rx::device

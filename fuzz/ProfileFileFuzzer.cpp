@@ -25,7 +25,8 @@ const std::filesystem::path& InputFile() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::ofstream(InputFile(), std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    rx::model::CheckProfileFile(InputFile());
+    // Any answer is right for arbitrary bytes; only a crash or a read out of bounds is a fault.
+    static_cast<void>(rx::model::CheckProfileFile(InputFile()));
 
     rx::model::KeyStore store;
     if (rx::model::LoadKeyStore(InputFile(), store) != 1) {

@@ -18,10 +18,13 @@ class Backend {
     // Keyboards answering on that interface.
     virtual int DeviceCount(Channel channel) = 0;
     // Sends an output report (byte 0 the report id); above 0 when sent.
-    virtual int Write(Channel channel, const std::uint8_t* data, std::size_t length) = 0;
+    [[nodiscard]] virtual int Write(Channel channel, const std::uint8_t* data,
+                                    std::size_t length) = 0;
     // Feature reports; above 0 on success (the length read for GetFeature).
-    virtual int GetFeature(Channel channel, std::uint8_t* data, std::size_t length) = 0;
-    virtual int SendFeature(Channel channel, const std::uint8_t* data, std::size_t length) = 0;
+    [[nodiscard]] virtual int GetFeature(Channel channel, std::uint8_t* data,
+                                         std::size_t length) = 0;
+    [[nodiscard]] virtual int SendFeature(Channel channel, const std::uint8_t* data,
+                                          std::size_t length) = 0;
     // A standing read was registered; the backend starts delivering to it.
     virtual void StartReading(const std::shared_ptr<Registration>& registration) = 0;
 };

@@ -14,8 +14,8 @@ using korvel::Backend;
 using korvel::Channel;
 using korvel::Library;
 
-bool CheckPasses(const KorvelUnitId* unit, KorvelCallback callback, uint32_t tag,
-                 const uint8_t* data, uint32_t length, uint32_t check) {
+[[nodiscard]] bool CheckPasses(const KorvelUnitId* unit, KorvelCallback callback, uint32_t tag,
+                               const uint8_t* data, uint32_t length, uint32_t check) {
     if (!unit || (length > 0 && !data)) {
         return false;
     }
@@ -23,8 +23,9 @@ bool CheckPasses(const KorvelUnitId* unit, KorvelCallback callback, uint32_t tag
 }
 
 // Sends `data` on the unit's interface as a one-shot request with its own request id.
-int SendAsRequest(const KorvelUnitId* unit, KorvelCallback callback, uint32_t tag,
-                  const uint8_t* data, uint32_t length, uint32_t check, uint64_t* requestId) {
+[[nodiscard]] int SendAsRequest(const KorvelUnitId* unit, KorvelCallback callback, uint32_t tag,
+                                const uint8_t* data, uint32_t length, uint32_t check,
+                                uint64_t* requestId) {
     if (!CheckPasses(unit, callback, tag, data, length, check) || length == 0) {
         return KORVEL_REFUSED;
     }

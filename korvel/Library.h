@@ -16,16 +16,16 @@ class Library {
 
     // Starts the backend RX07B_DEVICE names ("sim", "fail-init" to fail, else hidapi). 1, or 0
     // when it cannot start. A second Init while started changes nothing and returns 1.
-    int Init();
+    [[nodiscard]] int Init();
     // Ends every registration and stops the backend. Refused (0) from inside a callback, whose
     // thread the backend would have to wait for.
-    int End();
+    [[nodiscard]] int End();
 
     Registry& Registrations() { return registry_; }
 
     // Runs `call(backend)` while the backend cannot be stopped; 0 when none is started.
     template <class Call>
-    int WithBackend(Call&& call) {
+    [[nodiscard]] int WithBackend(Call&& call) {
         std::shared_lock guard(lock_);
         return backend_ ? call(*backend_) : 0;
     }

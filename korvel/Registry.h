@@ -41,8 +41,8 @@ class Registry {
                                       KorvelCallback callback, std::uint32_t tag);
     // Removes and retires the registration with that id or request record; unknown ones are
     // ignored. 1 when one was removed.
-    int Remove(std::uint64_t requestId);
-    int RemoveByRequest(const void* request);
+    [[nodiscard]] int Remove(std::uint64_t requestId);
+    [[nodiscard]] int RemoveByRequest(const void* request);
     void RemoveAll();
 
     std::vector<std::shared_ptr<Registration>> OfChannel(Channel channel) const;

@@ -30,8 +30,8 @@ SimBackend::SimBackend(Registry& registry, const std::filesystem::path& stateFil
         stateFile);
     ApplyLatencyVariable(SimKeyboard::Instance());
     // A process that finds another one serving the socket (a short-lived tool beside the
-    // program) leaves it to that one.
-    control_.Start();
+    // program) leaves it to that one; without the socket the keyboard still serves this process.
+    static_cast<void>(control_.Start());
 }
 
 SimBackend::~SimBackend() {

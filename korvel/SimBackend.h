@@ -23,9 +23,10 @@ class SimBackend : public Backend {
     ~SimBackend() override;
 
     int DeviceCount(Channel channel) override;
-    int Write(Channel channel, const std::uint8_t* data, std::size_t length) override;
-    int GetFeature(Channel channel, std::uint8_t* data, std::size_t length) override;
-    int SendFeature(Channel channel, const std::uint8_t* data, std::size_t length) override;
+    [[nodiscard]] int Write(Channel channel, const std::uint8_t* data, std::size_t length) override;
+    [[nodiscard]] int GetFeature(Channel channel, std::uint8_t* data, std::size_t length) override;
+    [[nodiscard]] int SendFeature(Channel channel, const std::uint8_t* data,
+                                  std::size_t length) override;
     void StartReading(const std::shared_ptr<Registration>& registration) override;
 
   private:

@@ -88,18 +88,21 @@ void SimControlServer::Serve() {
 }
 
 void SimControlServer::Answer(int connection) {
+    // A peer that left before its answer has nothing more to be told.
+    const auto reply = [connection](const std::string& text) {
+        static_cast<void>(rx::platform::WriteLocal(connection, text));
+    };
     // The request is read before any refusal: closing a connection with unread data resets it,
     // and the peer would lose the answer.
     std::string line;
     const int read = rx::platform::ReadLocalLine(connection, wake_, kRequestTimeoutMs,
                                                  kSimControlMaxRequest, line);
     if (!rx::platform::PeerIsThisUser(connection)) {
-        rx::platform::WriteLocal(connection, Refusal("this keyboard takes requests only from its "
-                                                     "own user"));
+        reply(Refusal("this keyboard takes requests only from its own user"));
         return;
     }
     if (read < 0) {
-        rx::platform::WriteLocal(connection, Refusal("request too long"));
+        reply(Refusal("request too long"));
         return;
     }
     if (read == 0) {
@@ -108,10 +111,10 @@ void SimControlServer::Answer(int connection) {
     SimControlRequest request;
     std::string reason;
     if (!ParseSimControl(SplitWords(line), request, reason)) {
-        rx::platform::WriteLocal(connection, Refusal(reason));
+        reply(Refusal(reason));
         return;
     }
-    rx::platform::WriteLocal(connection, Carry(request));
+    reply(Carry(request));
 }
 
 std::string SimControlServer::Carry(const SimControlRequest& request) {

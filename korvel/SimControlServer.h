@@ -22,7 +22,7 @@ class SimControlServer {
 
     // 1 serving, 0 another live process already serves the path (it keeps it), negative when the
     // socket cannot be made. Serving already counts as 1.
-    int Start();
+    [[nodiscard]] int Start();
     // Ends the thread and removes the socket; nothing when not serving.
     void Stop();
 

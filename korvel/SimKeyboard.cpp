@@ -68,7 +68,8 @@ void SimKeyboard::Attach(Sink sink, const std::filesystem::path& stateFile) {
     sink_ = std::move(sink);
     stateFile_ = stateFile;
     if (!stateFile_.empty()) {
-        LoadSimStateFile(stateFile_, memory_);
+        // No file yet, or a damaged one, leaves the factory memory.
+        static_cast<void>(LoadSimStateFile(stateFile_, memory_));
     }
 }
 
@@ -358,7 +359,8 @@ void SimKeyboard::Apply(const HeldWrite& write) {
 
 void SimKeyboard::Save() {
     if (!stateFile_.empty()) {
-        SaveSimStateFile(stateFile_, memory_);
+        // The memory stays right in this process; a failed save only loses it for the next run.
+        static_cast<void>(SaveSimStateFile(stateFile_, memory_));
     }
 }
 

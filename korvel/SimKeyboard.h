@@ -53,36 +53,39 @@ class SimKeyboard {
     void Attach(Sink sink, const std::filesystem::path& stateFile);
     void Detach();
 
-    int Reset();
-    int SetPlugged(int count);
+    [[nodiscard]] int Reset();
+    [[nodiscard]] int SetPlugged(int count);
     int Count();
-    int EmitEvent(std::uint16_t code);
+    [[nodiscard]] int EmitEvent(std::uint16_t code);
     void SetLatency(std::uint32_t microseconds);
-    int SetSilent(std::uint32_t count);
-    int SetWrongEcho(std::uint32_t count);
-    int SetStatusFault(std::uint8_t status, std::uint32_t count);
-    int SetRefuseSend(std::uint32_t count);
+    [[nodiscard]] int SetSilent(std::uint32_t count);
+    [[nodiscard]] int SetWrongEcho(std::uint32_t count);
+    [[nodiscard]] int SetStatusFault(std::uint8_t status, std::uint32_t count);
+    [[nodiscard]] int SetRefuseSend(std::uint32_t count);
     SimState State();
 
     // What the keyboard's own keys do: the profile key makes `profile` (0 to 2) the current one,
     // the G-bank key switches to `bank` (0 or 1); each sends its event (none for the bank already
     // selected). 0 while unplugged and for a value out of range.
-    int SelectProfile(int profile);
-    int SelectGBank(int bank);
+    [[nodiscard]] int SelectProfile(int profile);
+    [[nodiscard]] int SelectGBank(int bank);
 
     int AreaSize(int area);
-    int ReadArea(int area, std::uint32_t offset, std::uint8_t* out, std::uint32_t length);
-    int WriteArea(int area, std::uint32_t offset, const std::uint8_t* data, std::uint32_t length);
+    [[nodiscard]] int ReadArea(int area, std::uint32_t offset, std::uint8_t* out,
+                               std::uint32_t length);
+    [[nodiscard]] int WriteArea(int area, std::uint32_t offset, const std::uint8_t* data,
+                                std::uint32_t length);
 
     // Reports sent to the keyboard; 1 when taken, 0 when refused (unplugged or refuse fault).
-    int ReceiveCommandReport(const std::uint8_t* data, std::size_t length);
-    int ReceiveIndicatorReport(const std::uint8_t* data, std::size_t length);
+    [[nodiscard]] int ReceiveCommandReport(const std::uint8_t* data, std::size_t length);
+    [[nodiscard]] int ReceiveIndicatorReport(const std::uint8_t* data, std::size_t length);
 
     int CommandCount();
-    int CommandReport(std::uint32_t index, std::uint8_t* out);
+    [[nodiscard]] int CommandReport(std::uint32_t index, std::uint8_t* out);
     void ClearCommandLog();
     int IndicatorCount();
-    int IndicatorReport(std::uint32_t index, std::uint8_t* out, std::uint32_t capacity);
+    [[nodiscard]] int IndicatorReport(std::uint32_t index, std::uint8_t* out,
+                                      std::uint32_t capacity);
     void ClearIndicatorLog();
     int BeginCount();
     int EndCount();

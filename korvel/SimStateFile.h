@@ -12,11 +12,11 @@ namespace korvel {
 
 std::vector<std::uint8_t> SerializeSimState(const SimMemory& memory);
 // 1 when `bytes` is a complete state image of this version; `memory` is untouched otherwise.
-int ParseSimState(const std::vector<std::uint8_t>& bytes, SimMemory& memory);
+[[nodiscard]] int ParseSimState(const std::vector<std::uint8_t>& bytes, SimMemory& memory);
 
 // 1 when the file existed and held a valid image, now in `memory`; 0 otherwise (memory unchanged).
-int LoadSimStateFile(const std::filesystem::path& file, SimMemory& memory);
+[[nodiscard]] int LoadSimStateFile(const std::filesystem::path& file, SimMemory& memory);
 // Replaces the file whole (temporary file, then rename). 1 on success.
-int SaveSimStateFile(const std::filesystem::path& file, const SimMemory& memory);
+[[nodiscard]] int SaveSimStateFile(const std::filesystem::path& file, const SimMemory& memory);
 
 }  // namespace korvel

@@ -99,8 +99,10 @@ std::uint32_t GetLanguageId() {
     platform::SettingsStore& store = platform::Settings();
     const std::optional<std::uint32_t> stored =
         store.ReadDword(platform::kKeyboardKey, kLanguageIdName);
+    // The id holds for this run whether or not the store takes it; an unwritten store is only
+    // asked again next time.
     if (!stored) {
-        store.WriteDword(platform::kKeyboardKey, kLanguageIdName, 0);
+        static_cast<void>(store.WriteDword(platform::kKeyboardKey, kLanguageIdName, 0));
     } else if (*stored != 0) {
         // A stored choice is used as it stands, even one the table does not offer.
         return *stored;
@@ -111,7 +113,7 @@ std::uint32_t GetLanguageId() {
         candidates + kCandidateLanguages) {
         id = kEnglishUs;
     }
-    store.WriteDword(platform::kKeyboardKey, kLanguageIdName, id);
+    static_cast<void>(store.WriteDword(platform::kKeyboardKey, kLanguageIdName, id));
     return id;
 }
 

@@ -25,14 +25,14 @@ std::filesystem::path SafetyCopyLighting(const std::filesystem::path& folder);
 
 // Reads the keyboard's key matrices and macros into root / `stamp` with `records`, then marks
 // that copy as pending. 1, or 0 with no copy marked (a half-made folder is removed).
-int WriteSafetyCopy(const std::filesystem::path& root, const std::string& stamp,
-                    const LightingRecords& records, KeyboardState& keyboard,
-                    device::CommandExchange& exchange);
+[[nodiscard]] int WriteSafetyCopy(const std::filesystem::path& root, const std::string& stamp,
+                                  const LightingRecords& records, KeyboardState& keyboard,
+                                  device::CommandExchange& exchange);
 
 // The folder of the pending copy, when the marker names one whose files are both there.
 std::optional<std::filesystem::path> PendingSafetyCopy(const std::filesystem::path& root);
 // Forgets the pending copy (the copy itself stays). 1 when no marker is left.
-int ClearPendingSafetyCopy(const std::filesystem::path& root);
+[[nodiscard]] int ClearPendingSafetyCopy(const std::filesystem::path& root);
 
 // The three records of a copy; nullopt unless the file holds exactly three records.
 std::optional<LightingRecords> ReadSafetyLighting(const std::filesystem::path& folder);

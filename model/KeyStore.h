@@ -32,7 +32,7 @@ class KeyStore {
 
     std::span<const MacroRecord> Macros() const { return macros_; }
     // 1, or 0 for more than 100 macros (the list is then unchanged).
-    int SetMacros(std::vector<MacroRecord> macros);
+    [[nodiscard]] int SetMacros(std::vector<MacroRecord> macros);
     // The list position (from 0) of the first macro with `id`, 0 when there is none.
     std::uint8_t MacroPosition(std::uint16_t id) const;
 
@@ -58,8 +58,8 @@ class KeyStore {
     // bytes is asked for, whatever the headers and offsets say; returns 0 and leaves the store
     // unchanged when the data is shorter than its headers declare, holds more than 100 macros or
     // cannot be read.
-    int Deserialise(const SerialisedReader& read, std::size_t size);
-    int Deserialise(std::span<const std::uint8_t> bytes);
+    [[nodiscard]] int Deserialise(const SerialisedReader& read, std::size_t size);
+    [[nodiscard]] int Deserialise(std::span<const std::uint8_t> bytes);
 
   private:
     std::vector<std::uint8_t> image_;

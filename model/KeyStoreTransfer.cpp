@@ -86,13 +86,13 @@ SendOutcome SendKeyStore(KeyStore& store, SendScope scope, KeyboardState& keyboa
             break;
     }
     // Begin, block and end are sent whatever their results; the matrices decide the outcome.
-    device::BeginConfigWrite(exchange);
-    device::WriteMacroArea(exchange, encoded.block);
+    static_cast<void>(device::BeginConfigWrite(exchange));
+    static_cast<void>(device::WriteMacroArea(exchange, encoded.block));
     int result = 0;
     for (const auto& [profile, matrix] : encoded.matrices) {
         result = device::WriteKeyMatrix(exchange, profile, matrix);
     }
-    device::EndConfigWrite(exchange);
+    static_cast<void>(device::EndConfigWrite(exchange));
     return {result == device::kResultOk ? 1 : 0,
             encoded.withNames ? SendNotice::None : SendNotice::NamesLeftOut};
 }
@@ -153,8 +153,10 @@ int ReadKeyboardToFile(const std::filesystem::path& file, KeyboardState& keyboar
     }
     // Page 3 is not on the keyboard: it is read back all zero.
     store.SetPage(kSentPageCount, KeyPage{});
-    store.SetMacros(
-        DecodeMacroBlock(*block, skin::LoadText(u"MACRO_NEW_PREFIX", skin::GetLanguageIndex())));
+    if (store.SetMacros(DecodeMacroBlock(
+            *block, skin::LoadText(u"MACRO_NEW_PREFIX", skin::GetLanguageIndex()))) != 1) {
+        return 0;
+    }
     return platform::WriteFileAtomically(file, store.Serialise()) == 1 ? 1 : 0;
 } catch (const std::bad_alloc&) {
     return 0;

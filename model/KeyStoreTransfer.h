@@ -38,7 +38,7 @@ void ReleaseSendCopy();
 
 // Reads the keyboard's three key matrices and macro block and writes them to `file` as a
 // serialised key store, whole or not at all. 1, or 0 when a read or the write fails.
-int ReadKeyboardToFile(const std::filesystem::path& file, KeyboardState& keyboard,
-                       device::CommandExchange& exchange);
+[[nodiscard]] int ReadKeyboardToFile(const std::filesystem::path& file, KeyboardState& keyboard,
+                                     device::CommandExchange& exchange);
 
 }  // namespace rx::model

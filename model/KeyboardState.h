@@ -38,11 +38,11 @@ class KeyboardState : public device::PresenceModel {
     }
     void UnsetCurrentProfile() override { profile_ = kProfileUnset; }
     // The cached profile; when unset, read from the settings block and cached. -1 on failure.
-    int CurrentProfile(device::CommandExchange& exchange) override;
+    [[nodiscard]] int CurrentProfile(device::CommandExchange& exchange) override;
     // Writes `profile` into the keyboard's settings block (nothing for a negative profile or a
     // failed read). 1 when written; the cache then holds `profile`, and is unset after a failed
     // write.
-    int SelectProfile(device::CommandExchange& exchange, int profile);
+    [[nodiscard]] int SelectProfile(device::CommandExchange& exchange, int profile);
 
   private:
     mutable std::mutex matrixLock_;

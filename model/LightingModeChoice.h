@@ -14,6 +14,6 @@ bool IsKnownLightingMode(int mode);
 // 14 and 15 with the multicolour flag of the model's current state (1 or 0) in the same
 // sequence, for the other known modes the mode alone. 0 and nothing sent for an unknown mode;
 // otherwise the result of the write.
-int WriteLightingMode(LightingModel& model, int profile, int mode);
+[[nodiscard]] int WriteLightingMode(LightingModel& model, int profile, int mode);
 
 }  // namespace rx::model

@@ -49,7 +49,7 @@ class LightingModel {
     // be read (the mode list is then empty and nothing else changes); -201 for a profile outside
     // 0..2; otherwise the first failing result of the later exchanges. A record that cannot be
     // read keeps its held bytes, and the state is decoded from what is held.
-    int LoadLighting(int profile, UserSets userSets);
+    [[nodiscard]] int LoadLighting(int profile, UserSets userSets);
 
     // The profile of the last LoadLighting; the user-colour operations below work on it.
     int Profile() const { return profile_; }
@@ -64,22 +64,23 @@ class LightingModel {
 
     // Begin, command 6 with `bytes` at profile x 42 + offset, end. 1 on success; -201 for a
     // profile outside 0..2 and -202 for bytes outside the record, with nothing sent.
-    int WriteLightingField(int profile, std::size_t offset, std::span<const std::uint8_t> bytes);
+    [[nodiscard]] int WriteLightingField(int profile, std::size_t offset,
+                                         std::span<const std::uint8_t> bytes);
     // Several field writes inside one begin/end. The held record takes the bytes when every write
     // succeeded. The first failing result otherwise (begin and end are sent regardless).
-    int WriteLightingFields(int profile, std::span<const LightingFieldWrite> writes);
+    [[nodiscard]] int WriteLightingFields(int profile, std::span<const LightingFieldWrite> writes);
     // A colour change: multicolour 0 and the colour's red, green, blue in one sequence.
-    int WriteColour(int profile, Colour colour);
+    [[nodiscard]] int WriteColour(int profile, Colour colour);
     // The program's default record (35 bytes) at the profile's record, in one sequence.
-    int WriteDefaultLighting(int profile);
+    [[nodiscard]] int WriteDefaultLighting(int profile);
 
     // Per-key colour table of a profile; black for an LED outside 0..125.
     Colour KeyColour(int profile, int led) const;
     // Begin, the profile's 126 entries as seven commands 17 of 18 entries, end.
-    int WriteKeyColours(int profile);
+    [[nodiscard]] int WriteKeyColours(int profile);
     // Begin, one command 17 of 3 bytes at the LED, end; the table takes the colour on success.
     // 0 and nothing sent for an LED outside 0..125.
-    int WriteKeyColour(int profile, int led, Colour colour);
+    [[nodiscard]] int WriteKeyColour(int profile, int led, Colour colour);
     // Whether the LED follows the base colour in the profile (from its user set or painting).
     bool BaseFlag(int profile, int led) const;
     // On connection: in every profile, a key's LED follows the base colour when its colour in
@@ -94,23 +95,23 @@ class LightingModel {
     void ReadUserSetNames();
     // Reads the current set: tools, then the colour and base flag of every key's LED, and
     // writes the per-key colour table to the keyboard. The result of that write.
-    int LoadUserSet();
+    [[nodiscard]] int LoadUserSet();
     // Makes `set` the file's current set and loads it.
-    int SelectUserSet(int set);
-    int RenameUserSet(int set, std::u16string_view name);
+    [[nodiscard]] int SelectUserSet(int set);
+    [[nodiscard]] int RenameUserSet(int set, std::u16string_view name);
     // Tool and second colour: held and saved with the set's tools.
-    int SetTool(int tool);
-    int SetSecondColour(Colour colour);
+    [[nodiscard]] int SetTool(int tool);
+    [[nodiscard]] int SetSecondColour(Colour colour);
     // A new base colour is saved with the tools and taken by every LED whose base flag is set
     // (table, file), and the table is written to the keyboard. Nothing happens when unchanged;
     // 0 and nothing changed or sent when the file cannot be written.
-    int SetBaseColour(Colour colour);
+    [[nodiscard]] int SetBaseColour(Colour colour);
     // Paints an LED with the current tool: written to the keyboard, then held and saved with its
     // base flag. 0 and nothing sent or saved for an LED outside 0..125.
-    int PaintKey(int led);
+    [[nodiscard]] int PaintKey(int led);
 
     // Writes the lighting switch to the per-user settings file and holds it in State().
-    int SetLightingSwitch(bool on);
+    [[nodiscard]] int SetLightingSwitch(bool on);
 
   private:
     using KeyColourTable = std::array<std::uint8_t, kKeyColourTableSize>;

@@ -8,6 +8,6 @@ namespace rx::model {
 
 bool ReadLightingSwitch(const std::filesystem::path& settingsFile);
 // Writes "1" or "0"; 1 on success.
-int SetLightingSwitch(const std::filesystem::path& settingsFile, bool on);
+[[nodiscard]] int SetLightingSwitch(const std::filesystem::path& settingsFile, bool on);
 
 }  // namespace rx::model

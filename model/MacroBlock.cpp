@@ -145,7 +145,9 @@ std::vector<MacroRecord> DecodeMacroBlock(std::span<const std::uint8_t> block,
             {GetLe16(block, at + kBlockEntryCountOffset), room, kMacroMaxActions});
         std::size_t cursor = at + kBlockEntryHeaderSize;
         for (std::size_t k = 0; k < actions; ++k) {
-            macro.AppendAction(DecodeAction(block.subspan(cursor, kBlockActionSize)));
+            // Cannot be refused: `actions` is capped at what a macro holds.
+            static_cast<void>(
+                macro.AppendAction(DecodeAction(block.subspan(cursor, kBlockActionSize))));
             cursor += kBlockActionSize;
         }
         const std::size_t nameLength = std::min<std::size_t>(

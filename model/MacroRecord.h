@@ -60,7 +60,7 @@ class MacroRecord {
     std::size_t ActionCount() const;
     MacroAction Action(std::size_t index) const;  // index below ActionCount()
     // Appends an action; 0 when the record already holds 2000.
-    int AppendAction(const MacroAction& action);
+    [[nodiscard]] int AppendAction(const MacroAction& action);
 
     friend bool operator==(const MacroRecord&, const MacroRecord&) = default;
 

@@ -76,22 +76,22 @@ class UserColourFile {
     // Name of set 0..9 ("0" when missing); empty for a set outside 0..9.
     std::u16string UserSetName(int set) const;
     // Line breaks in `name` become spaces so that the file stays one entry per line.
-    int SetUserSetName(int set, std::u16string_view name);
+    [[nodiscard]] int SetUserSetName(int set, std::u16string_view name);
     // The current set 0..9; 0 when missing or out of range.
     int CurrentUserSet() const;
-    int SetCurrentUserSet(int set);
+    [[nodiscard]] int SetCurrentUserSet(int set);
     // Tool, base colour and second colour of a set (defaults 0, black, black).
     UserSetTools ReadUserSetTools(int set) const;
-    int SaveUserSetTools(int set, const UserSetTools& tools);
+    [[nodiscard]] int SaveUserSetTools(int set, const UserSetTools& tools);
     // The set's tools and then each LED's entry, in one write of the file: the file ends as
     // SaveUserSetTools and one SaveKeyColour per entry, in order, would leave it. 0 and the file
     // unchanged for a set outside 0..9, an LED outside 0..125 or a failed write.
-    int SaveUserSetEntries(int set, const UserSetTools& tools,
-                           std::span<const UserLedEntry> entries);
+    [[nodiscard]] int SaveUserSetEntries(int set, const UserSetTools& tools,
+                                         std::span<const UserLedEntry> entries);
     // The entry of one LED of a set; the default (red, base flag) when missing.
     UserKeyColour KeyColour(int set, int led) const;
     // Saves one LED's entry; 0 for a set outside 0..9 or an LED outside 0..125.
-    int SaveKeyColour(int set, int led, Colour colour, bool baseFlag);
+    [[nodiscard]] int SaveKeyColour(int set, int led, Colour colour, bool baseFlag);
     // A whole set read in one pass: tools and the entries of every LED 0..125.
     UserSet ReadUserSet(int set) const;
 
@@ -101,7 +101,7 @@ class UserColourFile {
 
 // Copies the program's default colour file (number 3 under `defaultPrefix`) over the per-user file
 // of `profile` under `userPrefix`. 1 on success; the old file stays when the copy fails.
-int CopyDefaultUserColourFile(const std::filesystem::path& defaultPrefix,
-                              const std::filesystem::path& userPrefix, int profile);
+[[nodiscard]] int CopyDefaultUserColourFile(const std::filesystem::path& defaultPrefix,
+                                            const std::filesystem::path& userPrefix, int profile);
 
 }  // namespace rx::model

@@ -53,7 +53,8 @@ int SaveWorkingCopy(KeyStore& store, const std::filesystem::path& perUserFolder)
 int ReloadFromKeyboard(KeyStore& store, KeyboardState& keyboard, device::CommandExchange& exchange,
                        const std::filesystem::path& perUserFolder,
                        const std::filesystem::path& defaultColourPrefix) {
-    EnsurePerUserFolder(perUserFolder, defaultColourPrefix);
+    // Without the folder the working copy cannot be written, and the read below fails for that.
+    static_cast<void>(EnsurePerUserFolder(perUserFolder, defaultColourPrefix));
     const auto file = WorkingCopyPath(perUserFolder);
     const bool read =
         keyboard.CurrentProfile(exchange) >= 0 && ReadKeyboardToFile(file, keyboard, exchange) == 1;
@@ -72,7 +73,11 @@ int SwitchProfile(int profile, bool discardEdits, KeyStore& store, KeyboardState
     }
     if (discardEdits && keyboard.CachedProfile() != kProfileUnset) {
         std::lock_guard lock(platform::KeyStoreLock());
-        LoadKeyStore(WorkingCopyPath(perUserFolder), store);
+        // Edits that could not be thrown away would otherwise stay in the store, unapplied, under
+        // another profile: the switch stops here and leaves the keyboard as it was.
+        if (LoadKeyStore(WorkingCopyPath(perUserFolder), store) != 1) {
+            return 0;
+        }
     }
     if (profile < 0) {
         return 1;

@@ -11,6 +11,7 @@ namespace rx::platform {
 // Returns 1 when the file now holds exactly `bytes`, 0 otherwise (the old file is then intact).
 // A link is followed; only a regular file the user may write is replaced (a device node, FIFO or
 // read-only file in its place is refused); the permissions of a replaced file are kept.
-int WriteFileAtomically(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
+[[nodiscard]] int WriteFileAtomically(const std::filesystem::path& file,
+                                      std::span<const std::uint8_t> bytes);
 
 }  // namespace rx::platform

@@ -22,7 +22,7 @@ bool IsAutostartOn();
 // On: the user's entry starts `program` (an absolute path) with "/Start". Off: the user's entry
 // is removed, or, when a system-wide entry would still start the program, replaced by one that
 // hides it. 1 when the state is now as asked, 0 otherwise (the user's entry is then unchanged).
-int SetAutostart(bool on, const std::filesystem::path& program);
+[[nodiscard]] int SetAutostart(bool on, const std::filesystem::path& program);
 
 // The Exec value that runs `program` with "/Start", quoted by the desktop entry rules; empty when
 // the path cannot be written there (not absolute, or holding a control character).

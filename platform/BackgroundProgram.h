@@ -9,6 +9,6 @@ namespace rx::platform {
 
 // 1 when a process was started for `program`, 0 when it is missing or could not be started (an
 // exec failure inside the detached child is not seen).
-int StartBackgroundProgram(const std::filesystem::path& program);
+[[nodiscard]] int StartBackgroundProgram(const std::filesystem::path& program);
 
 }  // namespace rx::platform

@@ -27,6 +27,7 @@ HidrawAccess CheckKeyboardAccess();
 
 // The vendor and product of a HID device's uevent text; false when its HID_ID line is missing or
 // malformed. Outside input: any text is accepted.
-bool ParseHidId(const std::string& uevent, std::uint32_t& vendor, std::uint32_t& product);
+[[nodiscard]] bool ParseHidId(const std::string& uevent, std::uint32_t& vendor,
+                              std::uint32_t& product);
 
 }  // namespace rx::platform

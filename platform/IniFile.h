@@ -36,8 +36,8 @@ int IniReadInt(const std::filesystem::path& file, std::u16string_view section,
 // section at the end of the file. The file is replaced whole (temporary file, then rename).
 // Returns 1 on success, 0 on failure (names or values that would read back as other lines are
 // refused).
-int IniWriteString(const std::filesystem::path& file, std::u16string_view section,
-                   std::u16string_view key, std::u16string_view value);
+[[nodiscard]] int IniWriteString(const std::filesystem::path& file, std::u16string_view section,
+                                 std::u16string_view key, std::u16string_view value);
 
 // Keys and values of one section, in the order they are set.
 using IniKeyValues = std::vector<std::pair<std::u16string, std::u16string>>;
@@ -45,8 +45,8 @@ using IniKeyValues = std::vector<std::pair<std::u16string, std::u16string>>;
 // Sets every key of `values` in `section` with one replacement of the file; the file ends byte
 // for byte as one IniWriteString per pair, in order, leaves it. All or nothing: 0 and the file
 // unchanged when any pair is refused or the write fails. An empty list changes nothing.
-int IniWriteStrings(const std::filesystem::path& file, std::u16string_view section,
-                    const IniKeyValues& values);
+[[nodiscard]] int IniWriteStrings(const std::filesystem::path& file, std::u16string_view section,
+                                  const IniKeyValues& values);
 
 // A parsed file, for readers that look up many keys of one file (layout files).
 class IniDocument {

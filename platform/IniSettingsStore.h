@@ -19,15 +19,16 @@ class IniSettingsStore final : public SettingsStore {
 
     std::optional<std::uint32_t> ReadDword(std::u16string_view key,
                                            std::u16string_view name) override;
-    int WriteDword(std::u16string_view key, std::u16string_view name, std::uint32_t value) override;
+    [[nodiscard]] int WriteDword(std::u16string_view key, std::u16string_view name,
+                                 std::uint32_t value) override;
     std::optional<std::u16string> ReadString(std::u16string_view key,
                                              std::u16string_view name) override;
-    int WriteString(std::u16string_view key, std::u16string_view name,
-                    std::u16string_view value) override;
+    [[nodiscard]] int WriteString(std::u16string_view key, std::u16string_view name,
+                                  std::u16string_view value) override;
     std::optional<std::vector<std::uint8_t>> ReadBinary(std::u16string_view key,
                                                         std::u16string_view name) override;
-    int WriteBinary(std::u16string_view key, std::u16string_view name,
-                    const std::vector<std::uint8_t>& value) override;
+    [[nodiscard]] int WriteBinary(std::u16string_view key, std::u16string_view name,
+                                  const std::vector<std::uint8_t>& value) override;
 
     const std::filesystem::path& File() const { return file_; }
 
@@ -35,8 +36,8 @@ class IniSettingsStore final : public SettingsStore {
     // The stored text after `tag`, nullopt when missing or of another type.
     std::optional<std::u16string> ReadTagged(std::u16string_view key, std::u16string_view name,
                                              std::u16string_view tag);
-    int WriteTagged(std::u16string_view key, std::u16string_view name, std::u16string_view tag,
-                    std::u16string_view text);
+    [[nodiscard]] int WriteTagged(std::u16string_view key, std::u16string_view name,
+                                  std::u16string_view tag, std::u16string_view text);
 
     std::filesystem::path file_;
     std::mutex mutex_;  // one read-modify-write of the file at a time

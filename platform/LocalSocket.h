@@ -18,7 +18,7 @@ struct LocalListener {
 // (mode 0700 or stricter). A socket file left by a process that has ended is replaced; one whose
 // server lives is left alone. Returns 1 listening, 0 another live process serves the path, a
 // negative value when the socket cannot be made; `listener` is set only on 1.
-int ListenLocal(const std::filesystem::path& path, LocalListener& listener);
+[[nodiscard]] int ListenLocal(const std::filesystem::path& path, LocalListener& listener);
 // Closes both ends and removes the socket file; the lock goes last, so no other process can bind
 // the path between the removal and the close.
 void CloseLocal(const std::filesystem::path& path, LocalListener& listener);
@@ -28,9 +28,10 @@ bool PeerIsThisUser(int connection);
 
 // Reads up to a newline (not kept) within `timeoutMs`, while `wake` (a descriptor, or -1) stays
 // unreadable. 1 a line, 0 ended early (time up, woken, peer closed), -1 longer than `limit`.
-int ReadLocalLine(int connection, int wake, int timeoutMs, std::size_t limit, std::string& line);
+[[nodiscard]] int ReadLocalLine(int connection, int wake, int timeoutMs, std::size_t limit,
+                                std::string& line);
 // Writes all of `text`; 1 written, 0 the peer went away.
-int WriteLocal(int connection, const std::string& text);
+[[nodiscard]] int WriteLocal(int connection, const std::string& text);
 
 enum class LocalExchange {
     kAnswered,  // `reply` holds everything the server wrote before closing

@@ -25,7 +25,7 @@ class NamedEvents {
     std::string Name(int number) const;
     // Creates (or opens, when a previous run left them) all events. 1 when all exist, 0 otherwise;
     // those that could be created are kept either way.
-    int Create();
+    [[nodiscard]] int Create();
     // Closes and removes every event created; safe to call more than once.
     void Close();
 

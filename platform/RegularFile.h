@@ -25,7 +25,7 @@ class RegularFile {
     // The size when it was opened.
     std::uint64_t Size() const { return size_; }
     // Fills `out` from `offset`; false when the file holds fewer bytes there or a read fails.
-    bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const;
+    [[nodiscard]] bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const;
     // Up to `largest` bytes from the start (fewer when the file is shorter); nullopt on a failed
     // read.
     std::optional<std::vector<std::uint8_t>> ReadStart(std::size_t largest) const;

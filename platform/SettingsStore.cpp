@@ -59,7 +59,7 @@ class MemorySettingsStore final : public SettingsStore {
         return std::get<T>(found->second);
     }
 
-    int Write(std::u16string_view key, std::u16string_view name, Value value) {
+    [[nodiscard]] int Write(std::u16string_view key, std::u16string_view name, Value value) {
         std::lock_guard lock(mutex_);
         values_[{FoldCase(key), FoldCase(name)}] = std::move(value);
         return 1;

@@ -22,16 +22,16 @@ class SettingsStore {
     virtual ~SettingsStore() = default;
     virtual std::optional<std::uint32_t> ReadDword(std::u16string_view key,
                                                    std::u16string_view name) = 0;
-    virtual int WriteDword(std::u16string_view key, std::u16string_view name,
-                           std::uint32_t value) = 0;
+    [[nodiscard]] virtual int WriteDword(std::u16string_view key, std::u16string_view name,
+                                         std::uint32_t value) = 0;
     virtual std::optional<std::u16string> ReadString(std::u16string_view key,
                                                      std::u16string_view name) = 0;
-    virtual int WriteString(std::u16string_view key, std::u16string_view name,
-                            std::u16string_view value) = 0;
+    [[nodiscard]] virtual int WriteString(std::u16string_view key, std::u16string_view name,
+                                          std::u16string_view value) = 0;
     virtual std::optional<std::vector<std::uint8_t>> ReadBinary(std::u16string_view key,
                                                                 std::u16string_view name) = 0;
-    virtual int WriteBinary(std::u16string_view key, std::u16string_view name,
-                            const std::vector<std::uint8_t>& value) = 0;
+    [[nodiscard]] virtual int WriteBinary(std::u16string_view key, std::u16string_view name,
+                                          const std::vector<std::uint8_t>& value) = 0;
 };
 
 // The process-wide store; an in-memory store until the application installs its own.

@@ -266,7 +266,9 @@ QAction* CTrayIcon::DefaultAction(const QMenu& menu) const {
 // Posted rather than sent: a command such as exit must not run while the icon is still inside
 // its own notification handler.
 void CTrayIcon::PostCommand(int command) const {
-    platform::PostWindowMessage(window_, {kCommandMessage, static_cast<std::uint64_t>(command), 0});
+    // A window already closing takes no more commands.
+    static_cast<void>(platform::PostWindowMessage(
+        window_, {kCommandMessage, static_cast<std::uint64_t>(command), 0}));
 }
 
 }  // namespace rx::shell

@@ -58,7 +58,8 @@ bool ApplyCommandLineAndInstanceRule(const QStringList& arguments) {
             EndProcessAtOnce();
         }
     }
-    platform::StartBackgroundProgram(platform::Paths().backgroundProgram);
+    // The program works without its background helper; nothing is shown when it cannot start.
+    static_cast<void>(platform::StartBackgroundProgram(platform::Paths().backgroundProgram));
     return startHidden;
 }
 

@@ -20,8 +20,8 @@ CommandExchange* BoundExchange() {
         setenv("RX07B_DEVICE", "sim", 1);
         CommandExchange* bound = nullptr;
         int keyboards = 0;
-        rx::device::BindDeviceService(RX_DIST_DIR, {}, {}, bound, keyboards);
-        return keyboards > 0 ? bound : nullptr;
+        const int result = rx::device::BindDeviceService(RX_DIST_DIR, {}, {}, bound, keyboards);
+        return result == 1 && keyboards > 0 ? bound : nullptr;
     }();
     return exchange;
 }

@@ -57,7 +57,8 @@ void BM_MeterUpdateWithCurrentMacroRebuilt(benchmark::State& state) {
         rebuilt.SetCycles(rows.Cycles());
         rebuilt.SetName(rows.Name());
         for (std::size_t a = 0; a < rows.ActionCount(); ++a) {
-            rebuilt.AppendAction(rows.Action(a));
+            // The actions come from a macro that held them, so none is refused.
+            static_cast<void>(rebuilt.AppendAction(rows.Action(a)));
         }
         macros[0] = rebuilt;
         benchmark::DoNotOptimize(MeasureMacroSpace(macros, 4096));

@@ -68,11 +68,16 @@ KeyStore LargestStore() {
         macros[i].SetName(std::u16string(kMacroNameMaxChars, u'n'));
         macros[i].SetCycles(1);
         for (std::size_t a = 0; a < kMacroMaxActions; ++a) {
-            macros[i].AppendAction({static_cast<std::uint32_t>(10 * a), 30,
-                                    a % 2 ? KeyDirection::Release : KeyDirection::Press});
+            if (macros[i].AppendAction({static_cast<std::uint32_t>(10 * a), 30,
+                                        a % 2 ? KeyDirection::Release : KeyDirection::Press}) !=
+                1) {
+                std::abort();
+            }
         }
     }
-    store.SetMacros(std::move(macros));
+    if (store.SetMacros(std::move(macros)) != 1) {
+        std::abort();
+    }
     for (int index = 0; index < kEntryCount; ++index) {
         KeyEntry entry;
         entry.type = index % 2 ? KeyActionType::LaunchProgram : KeyActionType::TextBlock;
@@ -87,7 +92,9 @@ const std::filesystem::path& LargestFile() {
         const auto path = std::filesystem::temp_directory_path() /
                           ("rx-keystore-bench-" + std::to_string(::getpid()) + ".vnp");
         KeyStore store = LargestStore();
-        WriteProfileFile(path, store);
+        if (WriteProfileFile(path, store) != 1) {
+            std::abort();
+        }
         return path;
     }();
     return file;
@@ -144,7 +151,10 @@ KeyStore FullSendableStore(std::size_t macroSpace) {
         macro.SetId(id);
         macro.SetName(u"macro");
         for (int a = 0; a < 200; ++a) {
-            macro.AppendAction({100, 30, a % 2 ? KeyDirection::Release : KeyDirection::Press});
+            if (macro.AppendAction(
+                    {100, 30, a % 2 ? KeyDirection::Release : KeyDirection::Press}) != 1) {
+                std::abort();
+            }
         }
         macros.push_back(macro);
         if (MacroBlockSize(macros, true) > macroSpace) {
@@ -152,7 +162,9 @@ KeyStore FullSendableStore(std::size_t macroSpace) {
             break;
         }
     }
-    store.SetMacros(std::move(macros));
+    if (store.SetMacros(std::move(macros)) != 1) {
+        std::abort();
+    }
     for (int page = 0; page < 3; ++page) {
         for (int slot = 1; slot < 128; ++slot) {
             KeyEntry entry;

@@ -60,8 +60,8 @@ void BM_SaveUserSetOf126Keys(benchmark::State& state) {
     std::filesystem::create_directories(folder);
     UserColourFile file(folder / "UserDengColor_0.userd");
     for (int set = 0; set < kUserSetCount; ++set) {
-        file.SetUserSetName(set, u"Set " + LedKey(set));
-        if (file.SaveUserSetEntries(set, ToolsOfRound(set), EntriesOfRound(set)) != 1) {
+        if (file.SetUserSetName(set, u"Set " + LedKey(set)) != 1 ||
+            file.SaveUserSetEntries(set, ToolsOfRound(set), EntriesOfRound(set)) != 1) {
             state.SkipWithError("the file cannot be seeded");
             return;
         }

@@ -39,7 +39,7 @@ std::filesystem::path SimControlSocketPath();
 std::vector<std::string> SplitWords(std::string_view line);
 
 // Returns 1 and sets `request`, or 0 with a one-line `reason` (request left unchanged).
-int ParseSimControl(const std::vector<std::string>& words, SimControlRequest& request,
-                    std::string& reason);
+[[nodiscard]] int ParseSimControl(const std::vector<std::string>& words, SimControlRequest& request,
+                                  std::string& reason);
 
 }  // namespace korvel

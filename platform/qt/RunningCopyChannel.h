@@ -20,14 +20,15 @@ class RunningCopyChannel : public QObject {
     ~RunningCopyChannel() override;
 
     // Starts listening at `socketPath`, replacing a socket left by a copy that ended. 1 or 0.
-    int Listen(const QString& socketPath);
+    [[nodiscard]] int Listen(const QString& socketPath);
     void Close();
 
     // Sends `message` to the copy listening at `socketPath` and waits up to `timeoutMs` for it to
     // be handled. 1 when a running copy was found (the message was handed over; the window's
     // result goes to `result` when it answered in time), 0 when none.
-    static int SendToRunningCopy(const QString& socketPath, const WindowMessage& message,
-                                 int timeoutMs, std::int64_t* result = nullptr);
+    [[nodiscard]] static int SendToRunningCopy(const QString& socketPath,
+                                               const WindowMessage& message, int timeoutMs,
+                                               std::int64_t* result = nullptr);
 
   private:
     void OnNewConnection();

@@ -38,7 +38,7 @@ std::set<const QObject*>& ClosedWindows() {
 }
 
 // Queues `event` for `window` unless the window's messages are closed; 1 when queued.
-int Queue(QObject* window, WindowMessageEvent* event) {
+[[nodiscard]] int Queue(QObject* window, WindowMessageEvent* event) {
     std::lock_guard guard(ClosedLock());
     if (ClosedWindows().count(window) != 0) {
         delete event;

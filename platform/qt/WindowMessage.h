@@ -42,7 +42,7 @@ class WindowMessageEvent : public QEvent {
 
 // Queues `message` for `window`. 1 when queued, 0 when there is no window or its messages are
 // closed.
-int PostWindowMessage(QObject* window, const WindowMessage& message);
+[[nodiscard]] int PostWindowMessage(QObject* window, const WindowMessage& message);
 // Delivers `message` to `window` and returns the window's result: at once on the window's own
 // thread, otherwise by blocking until the window's thread has handled it. 0 when there is no
 // window, its messages are closed or the message was discarded unhandled.

@@ -12,7 +12,7 @@ QRect GeometryOf(const LayoutRect& rect) {
     return QRect(rect.x, rect.y, size(rect.w), size(rect.h));
 }
 
-int Placed(const LayoutRect& rect) {
+[[nodiscard]] int Placed(const LayoutRect& rect) {
     return rect.IsMissingMarker() ? 0 : 1;
 }
 

@@ -23,18 +23,20 @@ class SkinnedButton {
 
 // Moves and sizes the button, hands it the surfaces and the source position (x, y), and disables
 // it when the rectangle is the missing marker.
-int PlaceImageButton(SkinnedButton& button, const LayoutFile& layout, std::u16string_view section,
-                     std::u16string_view key, const SurfaceTuple& surfaces);
+[[nodiscard]] int PlaceImageButton(SkinnedButton& button, const LayoutFile& layout,
+                                   std::u16string_view section, std::u16string_view key,
+                                   const SurfaceTuple& surfaces);
 // Moves and sizes the control; never changes whether it is enabled.
-int PlaceControl(QWidget& control, const LayoutFile& layout, std::u16string_view section,
-                 std::u16string_view key);
+[[nodiscard]] int PlaceControl(QWidget& control, const LayoutFile& layout,
+                               std::u16string_view section, std::u16string_view key);
 // Moves the control's top-left corner only; the size stays.
-int PlaceAt(QWidget& control, const LayoutFile& layout, std::u16string_view section,
-            std::u16string_view key);
+[[nodiscard]] int PlaceAt(QWidget& control, const LayoutFile& layout, std::u16string_view section,
+                          std::u16string_view key);
 // Places the button by the first key and cuts its face, from the one surface, at the position of
 // the second key. A missing key does not disable it.
-int PlaceArrow(SkinnedButton& button, const LayoutFile& layout, std::u16string_view section,
-               std::u16string_view key, std::u16string_view faceSection,
-               std::u16string_view faceKey, const StateSurface* surface);
+[[nodiscard]] int PlaceArrow(SkinnedButton& button, const LayoutFile& layout,
+                             std::u16string_view section, std::u16string_view key,
+                             std::u16string_view faceSection, std::u16string_view faceKey,
+                             const StateSurface* surface);
 
 }  // namespace rx::skin

@@ -166,10 +166,14 @@ TEST_F(BaseDialogTest, PlacementFollowsTheLayoutAndDisablesOnlyMissingImageButto
               0);
     EXPECT_EQ(g1.geometry(), QRect(1, 1, 30, 30));
     EXPECT_FALSE(g1.isEnabled());
-    skin::PlaceImageButton(missing, dialog->Layout(), skin::kButtonSection, u"KEY_FN", faces);
+    EXPECT_EQ(
+        skin::PlaceImageButton(missing, dialog->Layout(), skin::kButtonSection, u"KEY_FN", faces),
+        0);
     EXPECT_EQ(missing.geometry(), QRect(1, 1, 1, 1));
     EXPECT_FALSE(missing.isEnabled());
-    skin::PlaceImageButton(partial, dialog->Layout(), skin::kButtonSection, u"NOT_FOUR", faces);
+    EXPECT_EQ(
+        skin::PlaceImageButton(partial, dialog->Layout(), skin::kButtonSection, u"NOT_FOUR", faces),
+        1);
     EXPECT_EQ(partial.geometry(), QRect(12, 1, 1, 1));
     EXPECT_TRUE(partial.isEnabled());
 
@@ -180,9 +184,11 @@ TEST_F(BaseDialogTest, PlacementFollowsTheLayoutAndDisablesOnlyMissingImageButto
     EXPECT_EQ(slider.geometry(), QRect(1, 1, 30, 30));
     EXPECT_TRUE(slider.isEnabled());
 
-    skin::PlaceControl(blfx, dialog->Layout(), skin::kButtonSection, u"CONTROL_BLFXStatic");
+    EXPECT_EQ(
+        skin::PlaceControl(blfx, dialog->Layout(), skin::kButtonSection, u"CONTROL_BLFXStatic"), 1);
     blfx.resize(33, 11);
-    skin::PlaceAt(blfx, dialog->Layout(), skin::kButtonSection, u"CONTROL_BLFXStatic");
+    EXPECT_EQ(skin::PlaceAt(blfx, dialog->Layout(), skin::kButtonSection, u"CONTROL_BLFXStatic"),
+              1);
     EXPECT_EQ(blfx.geometry(), QRect(10, 20, 33, 11));
 
     EXPECT_EQ(skin::PlaceArrow(arrow, dialog->Layout(), skin::kButtonSection, u"LEFT_ARROW",
@@ -190,8 +196,10 @@ TEST_F(BaseDialogTest, PlacementFollowsTheLayoutAndDisablesOnlyMissingImageButto
               1);
     EXPECT_EQ(arrow.geometry(), QRect(5, 6, 7, 8));
     EXPECT_EQ(arrow.Source(), QPoint(50, 60));
-    skin::PlaceArrow(arrow, dialog->Layout(), skin::kButtonSection, u"LEFT_ARROW",
-                     skin::kArrowSection, u"DOWN_ARROW_LEFT1", &normal);
+    // A missing face is reported, yet the arrow stays enabled.
+    EXPECT_EQ(skin::PlaceArrow(arrow, dialog->Layout(), skin::kButtonSection, u"LEFT_ARROW",
+                               skin::kArrowSection, u"DOWN_ARROW_LEFT1", &normal),
+              0);
     EXPECT_TRUE(arrow.isEnabled());
 }
 

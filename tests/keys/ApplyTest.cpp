@@ -67,11 +67,11 @@ TEST(Apply, MacrosTooLongAreToldAfterTheLockIsReleased) {
     big.SetId(1);
     big.SetCycles(1);
     for (int i = 0; i < 2000; ++i) {
-        big.AppendAction({10, 30, model::KeyDirection::Press});
+        ASSERT_EQ(big.AppendAction({10, 30, model::KeyDirection::Press}), 1);
     }
     {
         std::lock_guard lock(platform::KeyStoreLock());
-        model::ProcessKeyStore().SetMacros({big, big});
+        ASSERT_EQ(model::ProcessKeyStore().SetMacros({big, big}), 1);
     }
     session.Window().State().SetChangesPending(true);
     session.Button(ui::kApplyId).click();

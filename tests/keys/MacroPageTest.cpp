@@ -209,7 +209,7 @@ TEST(MacroPageNames, GeneratedNamesSkipTakenPrefixes) {
     EXPECT_EQ(f.Name(2).toStdU16String(), prefix + u"3");
 
     // A list opened with "P10": the counter starts again, and P1 is taken by P10.
-    f.store.SetMacros({Stored(1, (prefix + u"10").c_str())});
+    ASSERT_EQ(f.store.SetMacros({Stored(1, (prefix + u"10").c_str())}), 1);
     f.page->Load();
     f.page->Show(true, 0);
     ui::MacroNameCounter() = 0;
@@ -220,7 +220,7 @@ TEST(MacroPageNames, GeneratedNamesSkipTakenPrefixes) {
 
 TEST(MacroPageCommit, KeysNeverPlayAMacroThatTookOverAFreedId) {
     PageFixture f;
-    f.store.SetMacros({Stored(1, u"one"), Stored(2, u"two"), Stored(3, u"three")});
+    ASSERT_EQ(f.store.SetMacros({Stored(1, u"one"), Stored(2, u"two"), Stored(3, u"three")}), 1);
     f.store.SetEntry(0, 30, {T::Macro, 1, 3});  // plays "three"
     f.store.SetEntry(1, 31, {T::Macro, 1, 3});  // another profile
     f.store.SetEntry(0, 32, {T::Macro, 1, 0});  // "the first macro"
@@ -268,7 +268,7 @@ TEST(MacroPageSettings, RecordDelayModeIsKeptPerLanguageText) {
     f.page->RecordDelayClicked();
     EXPECT_EQ(f.settings->ReadString(key, name), std::optional<std::u16string>(u"1"));
     EXPECT_TRUE(f.recordDelay.isChecked());
-    f.settings->WriteString(key, name, u"7");
+    ASSERT_EQ(f.settings->WriteString(key, name, u"7"), 1);
     f.page->ReadRecordDelayMode();
     EXPECT_EQ(f.page->RecordDelayMode(), 0);
     EXPECT_EQ(f.settings->ReadString(key, name), std::optional<std::u16string>(u"0"));

@@ -39,8 +39,9 @@ MacroRecord Macro(std::uint16_t id, std::u16string_view name, int actions) {
     macro.SetName(name);
     macro.SetCycles(1);
     for (int i = 0; i < actions; ++i) {
-        macro.AppendAction({static_cast<std::uint32_t>(10 * i), 30,
-                            i % 2 ? KeyDirection::Release : KeyDirection::Press});
+        EXPECT_EQ(macro.AppendAction({static_cast<std::uint32_t>(10 * i), 30,
+                                      i % 2 ? KeyDirection::Release : KeyDirection::Press}),
+                  1);
     }
     return macro;
 }
@@ -103,7 +104,7 @@ class KeyStoreSend : public ::testing::Test {
     }
     // A store touching every action type the keyboard can hold, in all three profiles.
     void FillStore() {
-        store_.SetMacros({Macro(1, u"one", 2), Macro(2, u"two", 3)});
+        ASSERT_EQ(store_.SetMacros({Macro(1, u"one", 2), Macro(2, u"two", 3)}), 1);
         store_.SetEntry(0, 30, Entry(KeyActionType::SingleKey, 48));
         store_.SetEntry(0, 29, Entry(KeyActionType::SingleKey, 304));
         store_.SetEntry(0, 48, Entry(KeyActionType::LaunchProgram, 0));
@@ -205,7 +206,7 @@ TEST_F(KeyStoreSend, MacrosBeyondTheMacroSpaceSendNothing) {
     sim_.Reset(1);  // 128 bytes
     keyboard_.SetSettingsBlock(
         std::span<const std::uint8_t, 44>(sim_.Area(KORVEL_SIM_AREA_SETTINGS)));
-    store_.SetMacros({Macro(1, u"m", 27)});  // 16 + 2 + 4 + 108 = 130 without names
+    ASSERT_EQ(store_.SetMacros({Macro(1, u"m", 27)}), 1);  // 16 + 2 + 4 + 108 = 130 without names
     korvel_sim_clear_command_log();
     const SendOutcome refused = Send(SendScope::AllProfiles);
     EXPECT_EQ(refused.result, 0);
@@ -228,7 +229,8 @@ TEST_F(KeyStoreSend, NamesThatDoNotFitAreLeftOut) {
     sim_.Reset(1);
     keyboard_.SetSettingsBlock(
         std::span<const std::uint8_t, 44>(sim_.Area(KORVEL_SIM_AREA_SETTINGS)));
-    store_.SetMacros({Macro(1, u"a name of twenty chr", 25)});  // 122 bytes, 162 with the name
+    // 122 bytes, 162 with the name
+    ASSERT_EQ(store_.SetMacros({Macro(1, u"a name of twenty chr", 25)}), 1);
     const SendOutcome outcome = Send(SendScope::AllProfiles);
     EXPECT_EQ(outcome.result, 1);
     EXPECT_EQ(outcome.notice, SendNotice::NamesLeftOut);

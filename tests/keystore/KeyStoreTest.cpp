@@ -32,7 +32,7 @@ KeyStore StoreWithMacrosAndTexts() {
     for (std::uint16_t i = 0; i < 3; ++i) {
         macros[i].SetId(static_cast<std::uint16_t>(i + 4));
         macros[i].SetName(u"m" + std::u16string(1, char16_t(u'0' + i)));
-        macros[i].AppendAction({10u * i, 30, KeyDirection::Press});
+        EXPECT_EQ(macros[i].AppendAction({10u * i, 30, KeyDirection::Press}), 1);
     }
     EXPECT_EQ(store.SetMacros(macros), 1);
     KeyEntry launch;

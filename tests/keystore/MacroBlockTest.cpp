@@ -14,8 +14,8 @@ MacroRecord TwoActionMacro() {
     macro.SetName(u"Ab");
     macro.SetId(1);
     macro.SetCycles(3);
-    macro.AppendAction({120, 30, KeyDirection::Press});
-    macro.AppendAction({0, 30, KeyDirection::Release});
+    EXPECT_EQ(macro.AppendAction({120, 30, KeyDirection::Press}), 1);
+    EXPECT_EQ(macro.AppendAction({0, 30, KeyDirection::Release}), 1);
     return macro;
 }
 
@@ -38,7 +38,7 @@ TEST(MacroBlock, TwoActionMacroWithAndWithoutItsName) {
 
 TEST(MacroBlock, DelayDropsTheBitsAboveTwelve) {
     MacroRecord macro;
-    macro.AppendAction({50000, 30, KeyDirection::Release});
+    ASSERT_EQ(macro.AppendAction({50000, 30, KeyDirection::Release}), 1);
     const Bytes block = BuildMacroBlock(std::vector<MacroRecord>{macro}, false);
     const unsigned word = block[22] | (block[23] << 8);
     EXPECT_EQ(word & 0x0FFF, 904u);
@@ -48,9 +48,9 @@ TEST(MacroBlock, DelayDropsTheBitsAboveTwelve) {
 TEST(MacroBlock, DecodesWhatItBuilds) {
     MacroRecord second;
     second.SetCycles(255);
-    second.AppendAction({40000, 369, KeyDirection::Press});
-    second.AppendAction({15, 42, KeyDirection::Press});
-    second.AppendAction({0, 350, KeyDirection::Release});
+    ASSERT_EQ(second.AppendAction({40000, 369, KeyDirection::Press}), 1);
+    ASSERT_EQ(second.AppendAction({15, 42, KeyDirection::Press}), 1);
+    ASSERT_EQ(second.AppendAction({0, 350, KeyDirection::Release}), 1);
     const std::vector<MacroRecord> macros = {TwoActionMacro(), second};
 
     const auto named = DecodeMacroBlock(BuildMacroBlock(macros, true), u"M");

@@ -53,8 +53,8 @@ TEST_F(RxTool, RestoreBackupAndDumpRoundTrip) {
     macro.SetId(1);
     macro.SetName(u"hello");
     macro.SetCycles(2);
-    macro.AppendAction({120, 30, KeyDirection::Press});
-    store.SetMacros({macro});
+    ASSERT_EQ(macro.AppendAction({120, 30, KeyDirection::Press}), 1);
+    ASSERT_EQ(store.SetMacros({macro}), 1);
     ASSERT_EQ(WriteProfileFile(folder_.Path() / "mine.vnp", store), 1);
 
     ASSERT_EQ(Tool("restore " + File("mine.vnp")).exitCode, 0);

@@ -47,7 +47,7 @@ class SimControlServerTest : public ::testing::Test {
         ASSERT_NE(mkdtemp(folder), nullptr);
         folder_ = folder;
         socket_ = folder_ / "sim.sock";
-        keyboard().Reset();
+        ASSERT_EQ(keyboard().Reset(), 1);
         keyboard().Attach(
             [this](korvel::SimOutput output, std::chrono::microseconds) {
                 std::lock_guard guard(lock_);
@@ -60,7 +60,7 @@ class SimControlServerTest : public ::testing::Test {
     void TearDown() override {
         server_.reset();
         keyboard().Detach();
-        keyboard().Reset();
+        EXPECT_EQ(keyboard().Reset(), 1);
         fs::remove_all(folder_);
     }
 
@@ -197,7 +197,7 @@ TEST_F(SimControlServerTest, StateShowsFaultsAndCountsReportsCarriedOutPerComman
     Receive(SettingsRead());
     Receive(begin);
     Receive(SettingsRead(false));  // refused: not carried out
-    keyboard().SetStatusFault(korvel::kStatusRefusedRange, 1);
+    ASSERT_EQ(keyboard().SetStatusFault(korvel::kStatusRefusedRange, 1), 1);
     Receive(SettingsRead());  // refused by the fault
     ASSERT_EQ(Tool({"sim", "silent", "4"}), 0);
     ASSERT_EQ(Tool({"sim", "refuse", "3"}), 0);

@@ -120,7 +120,8 @@ TEST(LanguageChoice, StoredChoiceAndSystemLanguage) {
         folder.WriteLanguageFile(kFile);
         ScopedEnv all("LC_ALL", c.locale);
         if (c.stored) {
-            folder.Store().WriteDword(platform::kKeyboardKey, kLanguageIdName, *c.stored);
+            ASSERT_EQ(folder.Store().WriteDword(platform::kKeyboardKey, kLanguageIdName, *c.stored),
+                      1);
         }
         EXPECT_EQ(GetLanguageId(), c.expected) << c.what;
         EXPECT_EQ(folder.Store().ReadDword(platform::kKeyboardKey, kLanguageIdName), c.expected)
@@ -134,7 +135,7 @@ TEST(LanguageChoice, StoredChoiceAndSystemLanguage) {
 TEST(LanguageChoice, ValueOfAnotherTypeIsReplaced) {
     LanguageFolder folder;
     ScopedEnv all("LC_ALL", "en_US.UTF-8");
-    folder.Store().WriteString(platform::kKeyboardKey, kLanguageIdName, u"0407");
+    ASSERT_EQ(folder.Store().WriteString(platform::kKeyboardKey, kLanguageIdName, u"0407"), 1);
     EXPECT_EQ(GetLanguageId(), 0x0409u);
     EXPECT_EQ(folder.Store().ReadDword(platform::kKeyboardKey, kLanguageIdName), 0x0409u);
 }

@@ -246,7 +246,7 @@ TEST_F(LightingModelTest, RefusedOrInvalidWritesLeaveTheHeldRecord) {
 TEST_F(LightingModelTest, KeyColourTableGoesOutAs126EntriesInSevenChunks) {
     UserColourFile file(UserFile(2));
     for (int led = 0; led < kLedCount; ++led) {
-        file.SaveKeyColour(0, led, RgbColour(led, 255 - led, 7), false);
+        ASSERT_EQ(file.SaveKeyColour(0, led, RgbColour(led, 255 - led, 7), false), 1);
     }
     OfferModes({20});
     keyboard_.settings[kSettingsActiveProfileOffset] = 2;
@@ -271,11 +271,12 @@ TEST_F(LightingModelTest, KeyColourTableGoesOutAs126EntriesInSevenChunks) {
 
 TEST_F(LightingModelTest, LoadWithUserSetsReadsNamesAndCurrentSet) {
     UserColourFile file(UserFile(1));
-    file.SetCurrentUserSet(4);
-    file.SetUserSetName(4, u"Fire");
-    file.SaveUserSetTools(4, {kToolBaseColour, RgbColour(0, 0, 200), RgbColour(1, 2, 3)});
-    file.SaveKeyColour(4, kLedOfA, RgbColour(9, 9, 9), false);
-    file.SaveKeyColour(4, kGKeysLed, RgbColour(8, 8, 8), true);
+    ASSERT_EQ(file.SetCurrentUserSet(4), 1);
+    ASSERT_EQ(file.SetUserSetName(4, u"Fire"), 1);
+    ASSERT_EQ(file.SaveUserSetTools(4, {kToolBaseColour, RgbColour(0, 0, 200), RgbColour(1, 2, 3)}),
+              1);
+    ASSERT_EQ(file.SaveKeyColour(4, kLedOfA, RgbColour(9, 9, 9), false), 1);
+    ASSERT_EQ(file.SaveKeyColour(4, kGKeysLed, RgbColour(8, 8, 8), true), 1);
     OfferModes({1, 20});
 
     ASSERT_EQ(model_.LoadLighting(1, LightingModel::UserSets::kLoad), 1);
@@ -294,7 +295,7 @@ TEST_F(LightingModelTest, LoadWithUserSetsReadsNamesAndCurrentSet) {
 }
 
 TEST_F(LightingModelTest, KeyboardWithoutUserColourModeReadsNoUserFile) {
-    UserColourFile(UserFile(0)).SetUserSetName(0, u"Unread");
+    ASSERT_EQ(UserColourFile(UserFile(0)).SetUserSetName(0, u"Unread"), 1);
     OfferModes({1, 2, 3});
     ASSERT_EQ(model_.LoadLighting(0, LightingModel::UserSets::kLoad), 1);
     EXPECT_EQ(model_.UserSetNames()[0], u"");
@@ -346,8 +347,8 @@ TEST_F(LightingModelTest, PaintedKeysFollowTheBaseColourOnlyWithTheBaseTool) {
 
 TEST_F(LightingModelTest, BaseFlagsFollowTheReferenceColourOfEachProfile) {
     UserColourFile file(UserFile(1));
-    file.SaveKeyColour(0, kLedOfA, RgbColour(5, 6, 7), false);
-    file.SaveKeyColour(0, kLedOfK, RgbColour(1, 1, 1), true);
+    ASSERT_EQ(file.SaveKeyColour(0, kLedOfA, RgbColour(5, 6, 7), false), 1);
+    ASSERT_EQ(file.SaveKeyColour(0, kLedOfK, RgbColour(1, 1, 1), true), 1);
     const Bytes reference = {5, 6, 7};
     std::copy(reference.begin(), reference.end(), RecordOf(1) + kReferenceColourOffset);
     RecordOf(0)[kReferenceColourOffset] = 9;
@@ -395,7 +396,7 @@ TEST_F(LightingModelTest, BaseColourThatCannotBeSavedChangesNothing) {
 
 TEST_F(LightingModelTest, SelectingASetMakesItCurrentAndLoadsIt) {
     UserColourFile file(UserFile(0));
-    file.SaveKeyColour(3, kLedOfA, RgbColour(3, 3, 3), false);
+    ASSERT_EQ(file.SaveKeyColour(3, kLedOfA, RgbColour(3, 3, 3), false), 1);
     OfferModes({20});
     ASSERT_EQ(model_.LoadLighting(0, LightingModel::UserSets::kLoad), 1);
     ASSERT_EQ(model_.SelectUserSet(3), 1);

@@ -129,8 +129,8 @@ TEST_F(LightingSim, FieldAndColourWritesLandAsOneSequenceEach) {
 
 TEST_F(LightingSim, UserSetGoesOutAsTheWholeTableInSevenChunks) {
     UserColourFile file(folder_.Path() / "UserDengColor_", 1);
-    file.SetCurrentUserSet(5);
-    file.SaveKeyColour(5, kLedOfA, RgbColour(1, 2, 3), false);
+    ASSERT_EQ(file.SetCurrentUserSet(5), 1);
+    ASSERT_EQ(file.SaveKeyColour(5, kLedOfA, RgbColour(1, 2, 3), false), 1);
     OfferModes({1, 20});
     korvel_sim_clear_command_log();
     ASSERT_EQ(model_.LoadLighting(1, LightingModel::UserSets::kLoad), 1);

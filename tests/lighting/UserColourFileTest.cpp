@@ -233,7 +233,7 @@ TEST(UserColourFile, DefaultFileIsCopiedOverAProfileFile) {
 
     // Without the default file the profile's file stays as it was.
     std::filesystem::remove(skins / "UserDengColor_3.userd");
-    UserColourFile(user).SetUserSetName(0, u"Mine");
+    ASSERT_EQ(UserColourFile(user).SetUserSetName(0, u"Mine"), 1);
     EXPECT_EQ(
         CopyDefaultUserColourFile(skins / "UserDengColor_", folder.Path() / "UserDengColor_", 1),
         0);

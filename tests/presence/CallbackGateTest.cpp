@@ -39,13 +39,14 @@ TEST(CallbackGate, CloseWaitsForTheCallInside) {
     std::vector<std::string> order;
 
     std::thread library([&] {
-        gate.Pass([&] {
+        const int passed = gate.Pass([&] {
             std::unique_lock guard(lock);
             inside = true;
             changed.notify_all();
             changed.wait(guard, [&] { return release; });
             order.push_back("call left");
         });
+        EXPECT_EQ(passed, 1);
     });
     {
         std::unique_lock guard(lock);

@@ -58,7 +58,7 @@ class Panel : public ::testing::Test {
         const Bytes record{6, 5, 3, 255, 0, 10, 20, 30};
         korvel_sim_write_area(KORVEL_SIM_AREA_LIGHTING, 42, record.data(),
                               static_cast<std::uint32_t>(record.size()));
-        model_.SetLightingSwitch(true);
+        EXPECT_EQ(model_.SetLightingSwitch(true), 1);
         EXPECT_EQ(model_.LoadLighting(1, model::LightingModel::UserSets::kSkip), 1);
         panel_.Refresh(1, 0);
         korvel_sim_clear_command_log();

@@ -43,10 +43,10 @@ KeyStore SampleStore(int macros, char16_t textMark) {
     for (int i = 0; i < macros; ++i) {
         list[i].SetId(static_cast<std::uint16_t>(i + 1));
         for (int a = 0; a < 2000; ++a) {
-            list[i].AppendAction({10, 30, KeyDirection::Press});
+            EXPECT_EQ(list[i].AppendAction({10, 30, KeyDirection::Press}), 1);
         }
     }
-    store.SetMacros(list);
+    EXPECT_EQ(store.SetMacros(list), 1);
     KeyEntry launch;
     launch.type = KeyActionType::LaunchProgram;
     store.SetEntry(0, 30, launch);
@@ -215,7 +215,8 @@ TEST_F(ProfileFile, KillDuringWriteLeavesAWholeFile) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             for (int i = 0;; ++i) {
-                WriteProfileFile(file, i % 2 ? first : second);
+                // The parent judges what it finds in the file; the child only keeps writing.
+                static_cast<void>(WriteProfileFile(file, i % 2 ? first : second));
             }
         }
         ::usleep(2000 + random() % 40000);

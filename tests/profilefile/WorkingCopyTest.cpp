@@ -116,5 +116,27 @@ TEST_F(WorkingCopy, DiscardingEditsRestoresTheWorkingCopy) {
     EXPECT_EQ(ActiveProfile(), 1);
 }
 
+// A working copy that cannot be restored keeps the edits, and the keyboard stays where it was.
+TEST_F(WorkingCopy, DiscardingEditsWithoutAWorkingCopyRefusesTheSwitch) {
+    const struct {
+        const char* name;
+        const char* content;  // null: no working copy at all
+    } cases[] = {{"missing", nullptr}, {"damaged", "not a key store"}};
+    ASSERT_EQ(Reload(), 1);
+    ASSERT_EQ(keyboard_.CurrentProfile(sim_.Exchange()), 0);
+    store_.SetEntry(1, 30, KeyEntry{});
+    for (const auto& c : cases) {
+        std::filesystem::remove(WorkingCopyPath(userFolder_));
+        if (c.content) {
+            folder_.Write("RX07B_EN/$Profile0", c.content);
+        }
+        EXPECT_EQ(SwitchProfile(1, true, store_, keyboard_, sim_.Exchange(), userFolder_), 0)
+            << c.name;
+        EXPECT_EQ(store_.Entry(1, 30).type, KeyActionType::Default) << c.name;
+        EXPECT_EQ(ActiveProfile(), 0) << c.name;
+        EXPECT_EQ(keyboard_.CachedProfile(), 0) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace rx::model

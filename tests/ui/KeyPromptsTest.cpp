@@ -31,7 +31,7 @@ class KeyPromptText : public ::testing::Test {
         model::MacroRecord macro;
         macro.SetId(7);
         macro.SetName(u"Combo");
-        store_.SetMacros({macro});
+        ASSERT_EQ(store_.SetMacros({macro}), 1);
     }
     model::KeyStore store_;
     ui::PromptTexts texts_{0};

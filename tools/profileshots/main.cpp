@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kSettleMs = 800;
 
-bool Shot(const QDir& folder, const char* name) {
+[[nodiscard]] bool Shot(const QDir& folder, const char* name) {
     const QString file = folder.filePath(QString(name) + ".png");
     const bool saved = QGuiApplication::primaryScreen()->grabWindow(0).save(file);
     std::printf("%s %s\n", saved ? "saved" : "could not save", qPrintable(file));

@@ -12,7 +12,8 @@ namespace rx::tool {
 
 // `args` starts with "lighting". Returns the process exit code: 0 done, 1 refused or failed (one
 // line on `err`, nothing written), 2 malformed (its usage on `err`).
-int RunLighting(device::CommandExchange& exchange, const std::vector<std::string>& args,
-                std::ostream& out, std::ostream& err);
+[[nodiscard]] int RunLighting(device::CommandExchange& exchange,
+                              const std::vector<std::string>& args, std::ostream& out,
+                              std::ostream& err);
 
 }  // namespace rx::tool

@@ -12,7 +12,7 @@ namespace rx::tool {
 // `args` starts with "sim"; `socket` is the control socket to reach. Returns the exit code: 0
 // done (the state lines on `out`), 1 bad arguments, refused, or no simulated keyboard answers
 // (one line on `err`).
-int RunSim(const std::vector<std::string>& args, const std::filesystem::path& socket,
-           std::ostream& out, std::ostream& err);
+[[nodiscard]] int RunSim(const std::vector<std::string>& args, const std::filesystem::path& socket,
+                         std::ostream& out, std::ostream& err);
 
 }  // namespace rx::tool

@@ -105,7 +105,7 @@ class Keyboard {
     KeyboardState& State() { return *state_; }
 
     // Reads what sends and reads need; false when the keyboard does not answer.
-    bool ReadArrivalState() {
+    [[nodiscard]] bool ReadArrivalState() {
         std::array<std::uint8_t, rx::device::kKeyMatrixSize> matrix{};
         std::array<std::uint8_t, rx::device::kSettingsBlockSize> settings{};
         if (rx::device::ReadDefaultKeyMatrix(*exchange_, matrix) != rx::device::kResultOk ||
@@ -228,7 +228,7 @@ int Matrix(Keyboard& keyboard, const std::string& which) {
     return kExitOk;
 }
 
-int Settings(Keyboard& keyboard) {
+[[nodiscard]] int Settings(Keyboard& keyboard) {
     std::array<std::uint8_t, rx::device::kSettingsBlockSize> settings{};
     const int result = rx::device::ReadSettingsBlock(keyboard.Exchange(), settings);
     if (result != rx::device::kResultOk) {

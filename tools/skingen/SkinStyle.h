@@ -35,7 +35,7 @@ inline const QColor kDisabledText(96, 100, 108);
 class SkinFonts {
   public:
     // Returns false when a font file cannot be loaded.
-    bool Load(const QString& regularFile, const QString& boldFile);
+    [[nodiscard]] bool Load(const QString& regularFile, const QString& boldFile);
     QFont Regular(int pixelSize) const;
     QFont Bold(int pixelSize) const;
 

@@ -18,13 +18,13 @@ using namespace rx::skingen;
 
 constexpr int kJpegQuality = 92;
 
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
+[[nodiscard]] bool WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(bytes) == bytes.size();
 }
 
-bool WriteImage(const QDir& dir, const OutputImage& out) {
+[[nodiscard]] bool WriteImage(const QDir& dir, const OutputImage& out) {
     QImageWriter writer(dir.filePath(out.file));
     if (out.file.endsWith(".jpg")) {
         writer.setFormat("jpeg");

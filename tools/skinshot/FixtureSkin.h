@@ -7,6 +7,6 @@
 namespace rx::tools {
 
 // Writes the skin into `folder` (created if missing). Returns 1 on success, 0 on failure.
-int WriteFixtureSkin(const std::filesystem::path& folder);
+[[nodiscard]] int WriteFixtureSkin(const std::filesystem::path& folder);
 
 }  // namespace rx::tools

@@ -93,7 +93,9 @@ int RenderWindow(const SkinWindow& window, const std::filesystem::path& skin,
     std::vector<std::unique_ptr<CPngButton>> buttons;
     for (const std::u16string& key : ButtonKeys(skin / window.layout)) {
         auto button = std::make_unique<CPngButton>(&dialog);
-        rx::skin::PlaceImageButton(*button, dialog.Layout(), rx::skin::kButtonSection, key, tuple);
+        // A button at the missing marker is shot as the layout leaves it: disabled.
+        static_cast<void>(rx::skin::PlaceImageButton(*button, dialog.Layout(),
+                                                     rx::skin::kButtonSection, key, tuple));
         buttons.push_back(std::move(button));
     }
     const auto save = [&](const char* state) {

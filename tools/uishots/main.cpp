@@ -64,7 +64,7 @@ void Assign(MainWindowSession& session, int slot, model::KeyEntry entry) {
 }
 
 // Saves the whole screen, tray host included, as `name`.png in `folder`.
-bool Shot(const QDir& folder, const char* name) {
+[[nodiscard]] bool Shot(const QDir& folder, const char* name) {
     Pump(kSettleMs);
     const QString file = folder.filePath(QString::fromLatin1(name) + ".png");
     const bool saved = QGuiApplication::primaryScreen()->grabWindow(0).save(file);
@@ -91,7 +91,7 @@ bool ShowTooltip(controls::CPngButton& button) {
     return WaitFor([] { return QToolTip::isVisible(); }, 1000);
 }
 
-bool Run(const QDir& folder) {
+[[nodiscard]] bool Run(const QDir& folder) {
     MainWindowSession session({}, {}, uitest::TrayPlace::Desktop);
     session.Start();
     if (!WaitFor([&] { return session.Window().isVisible(); }, 10000)) {
