@@ -12,8 +12,9 @@ std::map<int, controls::CPngButton*> PlaceDialogButtons(
     for (const DialogButton& entry : buttons) {
         auto* button = new controls::CPngButton(&dialog);
         controls::SetControlId(*button, entry.id);
-        skin::PlaceImageButton(*button, dialog.Layout(), kDialogButtonSection, entry.skinKey,
-                               faces);
+        // A button the skin leaves out is disabled by the placement itself.
+        static_cast<void>(skin::PlaceImageButton(*button, dialog.Layout(), kDialogButtonSection,
+                                                 entry.skinKey, faces));
         QObject::connect(button, &QAbstractButton::clicked, &dialog,
                          [onClick, id = entry.id] { onClick(id); });
         placed[entry.id] = button;

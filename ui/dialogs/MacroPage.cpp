@@ -327,7 +327,8 @@ void MacroPage::StorePage(int index) {
     // Actions are rewritten from the rows: clear the count, then append each row.
     WriteWord(rebuilt, model::kMacroActionCountOffset, 0);
     for (int row = 0; row < c_.actions.rowCount(); ++row) {
-        rebuilt.AppendAction(ActionAt(row));
+        // The list never holds more rows than a record takes.
+        static_cast<void>(rebuilt.AppendAction(ActionAt(row)));
     }
     record = rebuilt;
 }

@@ -203,7 +203,9 @@ void Vantor_DlgComposite::PlaceControls() {
              {kFunctionPageId, u"CONTROL_FUNCTION"},
              {1, u"CONTROL_OK"},
              {2, u"CONTROL_CANCEL"}}) {
-        skin::PlaceImageButton(Button(id), layout, kSection, key, faces_[kKeyFaces].Tuple());
+        // A button the skin leaves out is disabled by the placement itself.
+        static_cast<void>(
+            skin::PlaceImageButton(Button(id), layout, kSection, key, faces_[kKeyFaces].Tuple()));
     }
     for (const auto& [id, key] : std::initializer_list<std::pair<int, std::u16string_view>>{
              {kMacroDeleteId, u"FUNC_MACRO_DELETE"},
@@ -215,7 +217,8 @@ void Vantor_DlgComposite::PlaceControls() {
              {kActionDeleteId, u"FUNC_MACRO_DELETE2"},
              {kActionClearId, u"FUNC_MACRO_CLEAR"},
              {kRecordId, u"FUNC_MACRO_RECORD"}}) {
-        skin::PlaceImageButton(Button(id), layout, kSection, key, faces_[kMacroFaces].Tuple());
+        static_cast<void>(
+            skin::PlaceImageButton(Button(id), layout, kSection, key, faces_[kMacroFaces].Tuple()));
     }
     for (const auto& [id, key] : std::initializer_list<std::pair<int, std::u16string_view>>{
              {kRecordDelayId, u"FUNC_MACRO_RECORD_DELAY"},
@@ -237,7 +240,8 @@ void Vantor_DlgComposite::PlaceControls() {
              {kMouId, u"FUNC_KEY_RADIO_MOU"},
              {kMouLabelId, u"FUNC_KEY_RADIO_MOU_STATIC"}}) {
         if (QWidget* control = controls::FindControl(*this, id)) {
-            skin::PlaceControl(*control, layout, kSection, key);
+            // A control the skin does not name keeps the place it was made with.
+            static_cast<void>(skin::PlaceControl(*control, layout, kSection, key));
         }
     }
     // The meter sits between the on-screen keyboard button and OK unless the skin places it.

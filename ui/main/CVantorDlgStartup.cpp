@@ -79,7 +79,8 @@ int CVantorDlg::OnInitDialog() {
     setWindowTitle(Text(u"MAIN_CAPTION"));
     shell::CreateNamedEvents();
 
-    platform::PostWindowMessage(this, {kInitMessage, kInitTag, 0});
+    // The window's own messages are open until it closes, which cannot have happened yet.
+    static_cast<void>(platform::PostWindowMessage(this, {kInitMessage, kInitTag, 0}));
     skin::ApplyLanguage(skin::GetLanguageIndex(),
                         [this](std::uint32_t message, std::uint32_t wParam, std::int64_t lParam) {
                             platform::SendWindowMessage(this, {message, wParam, lParam});
@@ -95,10 +96,11 @@ int CVantorDlg::StartDevicePresence() {
     // and that the destructor shuts; presence starts from the count the binding reports.
     const shell::BoundDevice bound = services_.bindDevice(
         [this, gate = libraryGate_](std::span<const std::uint8_t> report) {
-            gate->Pass([&] { presence_->OnEventReport(report); });
+            // A shut gate means the window is going: the report is not wanted.
+            static_cast<void>(gate->Pass([&] { presence_->OnEventReport(report); }));
         },
         [this, gate = libraryGate_](int count) {
-            gate->Pass([&] { presence_->OnCountChanged(count); });
+            static_cast<void>(gate->Pass([&] { presence_->OnCountChanged(count); }));
         });
     exchange_ = bound.exchange;
     presence_ = std::make_unique<device::DevicePresence>(*exchange_, services_.writeIndicator,

@@ -19,7 +19,8 @@ void DeviceThreadAdapter::Request(std::uint64_t request, std::int64_t value) {
     if (QThread::currentThread() == window_.thread() && controlsExist_()) {
         platform::SendWindowMessage(&window_, message);
     } else {
-        platform::PostWindowMessage(&window_, message);
+        // Refused only once the window closes its messages: nothing is left to tell.
+        static_cast<void>(platform::PostWindowMessage(&window_, message));
     }
 }
 
@@ -33,7 +34,7 @@ void DeviceThreadAdapter::SendMessage(std::uint32_t message, std::uint32_t wPara
 void DeviceThreadAdapter::PostMessage(std::uint32_t message, std::uint32_t wParam,
                                       std::uint32_t lParam) {
     if (!closed_) {
-        platform::PostWindowMessage(&window_, {message, wParam, lParam});
+        static_cast<void>(platform::PostWindowMessage(&window_, {message, wParam, lParam}));
     }
 }
 

@@ -58,10 +58,13 @@ void FlipKeys::Show() {
     host_.Button(kFlipShowId).SetImagesOnly({shown, shown, shown, shown, &pictures_.disable}, true);
     const char16_t* word = state_ ? u"UP_ARROW_" : u"DOWN_ARROW_";
     const skin::LayoutFile& layout = host_.Window().Layout();
-    skin::PlaceArrow(*arrows_[0], layout, skin::kButtonSection, u"LEFT_ARROW", skin::kArrowSection,
-                     std::u16string(word) + u"LEFT1", &pictures_.arrow);
-    skin::PlaceArrow(*arrows_[1], layout, skin::kButtonSection, u"RIGHT_ARROW", skin::kArrowSection,
-                     std::u16string(word) + u"RIGHT1", &pictures_.arrow);
+    // An arrow the skin leaves out keeps its place and its last face.
+    static_cast<void>(skin::PlaceArrow(*arrows_[0], layout, skin::kButtonSection, u"LEFT_ARROW",
+                                       skin::kArrowSection, std::u16string(word) + u"LEFT1",
+                                       &pictures_.arrow));
+    static_cast<void>(skin::PlaceArrow(*arrows_[1], layout, skin::kButtonSection, u"RIGHT_ARROW",
+                                       skin::kArrowSection, std::u16string(word) + u"RIGHT1",
+                                       &pictures_.arrow));
 }
 
 }  // namespace rx::ui

@@ -41,16 +41,19 @@ KeyGrid::KeyGrid(QWidget& window, const KeyFaces& faces) : faces_(faces) {
 KeyGrid::~KeyGrid() = default;
 
 void KeyGrid::Place(const skin::LayoutFile& layout) {
+    // A key the skin leaves out is disabled by the placement itself.
+    const auto place = [&layout, this](controls::CPngButton& button, std::u16string_view key) {
+        static_cast<void>(
+            skin::PlaceImageButton(button, layout, skin::kButtonSection, key, faces_.ordinary));
+    };
     for (int position = 0; position < model::kKeyButtonCount; ++position) {
-        skin::PlaceImageButton(*keys_[position], layout, skin::kButtonSection,
-                               model::KeyButtonSkinName(position), faces_.ordinary);
+        place(*keys_[position], model::KeyButtonSkinName(position));
     }
     for (int g = 0; g < model::kGButtonCount; ++g) {
-        skin::PlaceImageButton(*gButtons_[g], layout, skin::kButtonSection,
-                               model::GButtonSkinName(g), faces_.ordinary);
+        place(*gButtons_[g], model::GButtonSkinName(g));
         SetButtonTextStyle(*gButtons_[g], 10);
     }
-    skin::PlaceImageButton(*fn_, layout, skin::kButtonSection, model::kFnSkinName, faces_.ordinary);
+    place(*fn_, model::kFnSkinName);
 }
 
 int KeyGrid::PositionOfControl(int controlId) const {

@@ -295,7 +295,9 @@ void LightingPanel::Place(const skin::LayoutFile& layout, const std::filesystem:
         thumbs_.push_back(SkinPicture(skinFolder, (std::to_string(position) + ".bmp").c_str()));
     }
     for (const Placed& placed : controls_) {
-        skin::PlaceControl(*placed.control, layout, skin::kButtonSection, placed.skinKey);
+        // A control the skin does not name keeps the place it was made with.
+        static_cast<void>(
+            skin::PlaceControl(*placed.control, layout, skin::kButtonSection, placed.skinKey));
         placed.control->setVisible(placed.shownInEveryMode);
     }
     for (const auto& [control, file] : pictures_) {
@@ -310,9 +312,10 @@ void LightingPanel::Place(const skin::LayoutFile& layout, const std::filesystem:
         slider->SetPageSize(kSliderPageSize);
         QObject::connect(slider, &controls::CBitmapSlider::positionNotified, &window_,
                          [this](int id, int position) {
-                             platform::PostWindowMessage(
+                             // Refused only while the window closes: no one to move for.
+                             static_cast<void>(platform::PostWindowMessage(
                                  &window_, {controls::kSliderNotifyMessage,
-                                            static_cast<std::uint64_t>(id), position});
+                                            static_cast<std::uint64_t>(id), position}));
                          });
     }
     brightness_->SetRange(model::kLowestBrightness, model::kHighestBrightness);
@@ -393,7 +396,7 @@ int LightingPanel::SelectedMode() const {
 void LightingPanel::WriteField(std::size_t offset, std::uint8_t value) {
     const std::array<std::uint8_t, 1> byte{value};
     // The panel neither retries nor undoes its display when the keyboard refuses.
-    lighting_->WriteLightingField(profile_, offset, byte);
+    static_cast<void>(lighting_->WriteLightingField(profile_, offset, byte));
 }
 
 void LightingPanel::WriteColour(model::Colour colour) {
@@ -403,7 +406,8 @@ void LightingPanel::WriteColour(model::Colour colour) {
     model::LightingState& state = lighting_->State();
     state.multicolour = false;
     state.colour = colour;
-    lighting_->WriteColour(profile_, colour);
+    // As every write of the panel: the display follows the user's choice, refused or not.
+    static_cast<void>(lighting_->WriteColour(profile_, colour));
     for (int id : {kModeColourId, kStillColourId}) {
         static_cast<controls::CSkinColorBtn*>(Control(id))->SetColor(colour);
     }
@@ -482,7 +486,8 @@ void LightingPanel::ChooseUserSet(int set) {
     if (!lighting_ || set < 0 || set >= model::kUserSetCount) {
         return;
     }
-    lighting_->SelectUserSet(set);
+    // A set that cannot be loaded leaves the one shown; the user sees which it is.
+    static_cast<void>(lighting_->SelectUserSet(set));
     ShowUserColourMode();
     KeyColoursChanged();
 }
@@ -497,7 +502,8 @@ void LightingPanel::RenameSelectedUserSet() {
         return;
     }
     userSets_->setItemText(set, name);
-    lighting_->RenameUserSet(set, name.toStdU16String());
+    // A name the colour file cannot take is still shown for this session.
+    static_cast<void>(lighting_->RenameUserSet(set, name.toStdU16String()));
 }
 
 void LightingPanel::OnUserColour(int controlId, model::Colour colour) {
@@ -505,9 +511,9 @@ void LightingPanel::OnUserColour(int controlId, model::Colour colour) {
         return;
     }
     if (controlId == kSecondColourId) {
-        lighting_->SetSecondColour(colour);
+        static_cast<void>(lighting_->SetSecondColour(colour));  // kept in the tools as chosen
     } else if (controlId == kBaseColourId && colour != lighting_->Tools().baseColour) {
-        lighting_->SetBaseColour(colour);
+        static_cast<void>(lighting_->SetBaseColour(colour));  // kept in the tools as chosen
         KeyColoursChanged();
     }
     ShowUserColourMode();
@@ -559,7 +565,8 @@ void LightingPanel::ChooseMode(int listIndex) {
     const int mode = lighting_->Modes().ModeAt(listIndex);
     preview_->RequestReset();
     lighting_->State().mode = mode;
-    model::WriteLightingMode(*lighting_, profile_, mode);
+    // The panel shows the chosen mode whether or not the keyboard took it, as every write here.
+    static_cast<void>(model::WriteLightingMode(*lighting_, profile_, mode));
     PlaceDirection(mode);
     ShowDirection(mode);
     ShowModeControls(mode);
@@ -623,8 +630,8 @@ bool LightingPanel::OnCommand(int controlId) {
         return true;
     }
     if (controlId == kFirstToolId || controlId == kSecondToolId) {
-        lighting_->SetTool(controlId == kFirstToolId ? model::kToolSecondColour
-                                                     : model::kToolBaseColour);
+        static_cast<void>(lighting_->SetTool(controlId == kFirstToolId ? model::kToolSecondColour
+                                                                       : model::kToolBaseColour));
         ShowTool();
         return true;
     }
@@ -638,7 +645,7 @@ bool LightingPanel::OnCommand(int controlId) {
     if (controlId >= kFirstSwatchId && controlId < kFirstSwatchId + kSwatchCount) {
         // A swatch writes its colour but leaves the held colour and the colour buttons alone.
         const model::Colour colour = kSwatchColours[controlId - kFirstSwatchId];
-        lighting_->WriteColour(profile_, colour);
+        static_cast<void>(lighting_->WriteColour(profile_, colour));
         const int channels[] = {model::RedOf(colour), model::GreenOf(colour),
                                 model::BlueOf(colour)};
         for (int i = 0; i < 3; ++i) {

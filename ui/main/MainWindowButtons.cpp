@@ -138,8 +138,9 @@ void MainWindowButtons::Place(const skin::LayoutFile& layout, const MainWindowPi
         buttons_[placed.id] = button;
         QObject::connect(button, &QAbstractButton::clicked, &window_,
                          [this, id = placed.id] { onClick_(id); });
-        skin::PlaceImageButton(*button, layout, skin::kButtonSection, placed.skinKey,
-                               FacesOf(placed.faces, pictures));
+        // A button the skin leaves out is disabled by the placement itself.
+        static_cast<void>(skin::PlaceImageButton(*button, layout, skin::kButtonSection,
+                                                 placed.skinKey, FacesOf(placed.faces, pictures)));
     }
     for (int id : kIndicatorIds) {
         (*this)[id].setEnabled(false);
