@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "MainWindowSession.h"
+#include "tests/support/MainWindowSession.h"
 #include "ProfilesTestSupport.h"
 #include "device/Commands.h"
 #include "korvel/korvel_sim.h"
@@ -22,8 +22,8 @@
 using namespace rx;
 using namespace rx::profilestest;
 using platform::PromptAnswer;
-using uitest::MainWindowSession;
-using uitest::WaitFor;
+using test::MainWindowSession;
+using test::WaitFor;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "MainWindowSession.h"
+#include "tests/support/MainWindowSession.h"
 #include "ProfilesTestSupport.h"
 #include "controls/ControlId.h"
 #include "korvel/korvel_sim.h"
@@ -27,8 +27,8 @@ using namespace rx;
 using namespace rx::profilestest;
 using controls::CReportCtrl;
 using platform::PromptAnswer;
-using uitest::MainWindowSession;
-using uitest::WaitFor;
+using test::MainWindowSession;
+using test::WaitFor;
 
 namespace {
 
