@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <chrono>
 
-#include "tests/support/MainWindowSession.h"
 #include "controls/ControlId.h"
 #include "korvel/korvel_sim.h"
+#include "tests/support/MainWindowSession.h"
 #include "ui/main/MainWindowControlIds.h"
 
 namespace {
@@ -86,8 +86,8 @@ void BM_ApplyLongestUiBlock(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         rx::test::SetEntry(profile, kChangedSlot,
-                             {rx::model::KeyActionType::SingleKey, 0,
-                              static_cast<std::uint32_t>(48 + round++ % 2), 0, 0});
+                           {rx::model::KeyActionType::SingleKey, 0,
+                            static_cast<std::uint32_t>(48 + round++ % 2), 0, 0});
         session.Window().SetApplyEnabled(true);
         state.ResumeTiming();
         const ApplyTiming timing = TimeApply(session, *picture);

@@ -10,8 +10,8 @@
 #include <chrono>
 #include <ctime>
 
-#include "tests/support/MainWindowSession.h"
 #include "model/LightingPreview.h"
+#include "tests/support/MainWindowSession.h"
 #include "ui/main/LightingPreviewPainter.h"
 
 namespace {

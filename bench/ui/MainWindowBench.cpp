@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <mutex>
 
-#include "tests/support/MainWindowSession.h"
 #include "model/KeyStore.h"
 #include "platform/StoreLocks.h"
+#include "tests/support/MainWindowSession.h"
 
 namespace {
 

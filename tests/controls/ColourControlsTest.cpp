@@ -12,8 +12,8 @@
 #include "controls/ColorStatic.h"
 #include "controls/ColourPalettePopup.h"
 #include "platform/Prompt.h"
-#include "tests/support/SkinTestSupport.h"
 #include "tests/support/RecordingPrompt.h"
+#include "tests/support/SkinTestSupport.h"
 
 namespace rx::controls {
 namespace {

@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "tests/support/MainWindowSession.h"
 #include "model/KeyEntry.h"
+#include "tests/support/MainWindowSession.h"
 #include "ui/dialogs/Vantor_DlgComposite.h"
 
 namespace rx::keystest {

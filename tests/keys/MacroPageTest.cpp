@@ -6,12 +6,12 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "tests/support/MainWindowSession.h"
 #include "lang/LanguageTables.h"
 #include "model/KeyCatalogue.h"
 #include "platform/AppPaths.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/KeyTranslator.h"
+#include "tests/support/MainWindowSession.h"
 #include "tests/support/RecordingPrompt.h"
 #include "ui/dialogs/MacroPage.h"
 

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/support/MainWindowSession.h"
 #include "ProfilesTestSupport.h"
 #include "device/Commands.h"
 #include "korvel/korvel_sim.h"
@@ -15,6 +14,7 @@
 #include "model/ProfileFile.h"
 #include "model/WorkingCopy.h"
 #include "platform/AppPaths.h"
+#include "tests/support/MainWindowSession.h"
 #include "ui/main/MainWindowControlIds.h"
 #include "ui/main/MainWindowMessages.h"
 #include "ui/main/ProfileCommands.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "model/KeyEntry.h"
-#include "tests/support/RecordingPrompt.h"
 #include "tests/support/MainWindowSession.h"
+#include "tests/support/RecordingPrompt.h"
 
 namespace rx::profilestest {
 

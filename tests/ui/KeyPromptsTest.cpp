@@ -7,12 +7,11 @@
 #include <fstream>
 #include <string>
 
-#include "tests/support/MainWindowSession.h"
 #include "lang/LanguageTables.h"
 #include "model/KeyCatalogue.h"
 #include "model/KeyStore.h"
 #include "platform/AppPaths.h"
-#include "lang/LanguageTables.h"
+#include "tests/support/MainWindowSession.h"
 #include "ui/dialogs/KeyPromptText.h"
 
 using namespace rx;

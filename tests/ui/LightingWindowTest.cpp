@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/MainWindowSession.h"
 #include "controls/CSkinColorBtn.h"
 #include "controls/ColourPalettePopup.h"
 #include "controls/ControlId.h"
@@ -22,6 +21,7 @@
 #include "model/LightingSwitch.h"
 #include "model/UserColourFile.h"
 #include "platform/AppPaths.h"
+#include "tests/support/MainWindowSession.h"
 #include "ui/main/LightingPanel.h"
 #include "ui/main/MainWindowMessages.h"
 

@@ -12,7 +12,6 @@
 #include <mutex>
 #include <vector>
 
-#include "tests/support/MainWindowSession.h"
 #include "korvel/korvel_sim.h"
 #include "lang/LanguageTables.h"
 #include "model/KeyCatalogue.h"
@@ -20,7 +19,7 @@
 #include "model/LedLayout.h"
 #include "platform/SettingsStore.h"
 #include "platform/StoreLocks.h"
-#include "lang/LanguageTables.h"
+#include "tests/support/MainWindowSession.h"
 #include "ui/host/WindowState.h"
 #include "ui/main/MainWindowMessages.h"
 

@@ -21,12 +21,12 @@
 #include <cstdio>
 #include <mutex>
 
-#include "tests/support/MainWindowSession.h"
 #include "korvel/korvel_sim.h"
 #include "model/KeyCatalogue.h"
 #include "model/KeyEntry.h"
 #include "model/KeyStore.h"
 #include "platform/StoreLocks.h"
+#include "tests/support/MainWindowSession.h"
 #include "ui/main/CVantorDlg.h"
 #include "ui/main/KeyGrid.h"
 
