@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <chrono>
 
-#include "MainWindowSession.h"
 #include "controls/ControlId.h"
 #include "korvel/korvel_sim.h"
+#include "tests/support/MainWindowSession.h"
 #include "ui/main/MainWindowControlIds.h"
 
 namespace {
@@ -33,7 +33,7 @@ struct ApplyTiming {
 
 // Clicks Apply from the event loop and runs the loop until Apply is enabled no more and its
 // progress picture is gone, measuring the gaps between heartbeats meanwhile.
-ApplyTiming TimeApply(rx::uitest::MainWindowSession& session, QWidget& picture) {
+ApplyTiming TimeApply(rx::test::MainWindowSession& session, QWidget& picture) {
     ApplyTiming timing;
     QEventLoop loop;
     QTimer heartbeat;
@@ -66,9 +66,9 @@ ApplyTiming TimeApply(rx::uitest::MainWindowSession& session, QWidget& picture) 
 }
 
 void BM_ApplyLongestUiBlock(benchmark::State& state) {
-    rx::uitest::MainWindowSession session;
+    rx::test::MainWindowSession session;
     if (!session.StartWithKeyboard() ||
-        !rx::uitest::WaitFor([&] { return session.Window().isVisible(); })) {
+        !rx::test::WaitFor([&] { return session.Window().isVisible(); })) {
         state.SkipWithError("the window did not open on the simulated keyboard");
         return;
     }
@@ -84,9 +84,9 @@ void BM_ApplyLongestUiBlock(benchmark::State& state) {
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        rx::uitest::SetEntry(profile, kChangedSlot,
-                             {rx::model::KeyActionType::SingleKey, 0,
-                              static_cast<std::uint32_t>(48 + round++ % 2), 0, 0});
+        rx::test::SetEntry(profile, kChangedSlot,
+                           {rx::model::KeyActionType::SingleKey, 0,
+                            static_cast<std::uint32_t>(48 + round++ % 2), 0, 0});
         session.Window().State().SetChangesPending(true);
         state.ResumeTiming();
         const ApplyTiming timing = TimeApply(session, *picture);

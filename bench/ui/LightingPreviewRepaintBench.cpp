@@ -10,8 +10,8 @@
 #include <chrono>
 #include <ctime>
 
-#include "MainWindowSession.h"
 #include "model/LightingPreview.h"
+#include "tests/support/MainWindowSession.h"
 #include "ui/main/LightingPreviewPainter.h"
 
 namespace {
@@ -26,9 +26,9 @@ double ThreadCpuMs() {
 }
 
 void BM_PreviewTickWithRepaint(benchmark::State& state) {
-    rx::uitest::MainWindowSession session;
+    rx::test::MainWindowSession session;
     if (!session.StartWithKeyboard() ||
-        !rx::uitest::WaitFor([&] { return session.Window().isVisible(); })) {
+        !rx::test::WaitFor([&] { return session.Window().isVisible(); })) {
         state.SkipWithError("the window did not open on the simulated keyboard");
         return;
     }

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <mutex>
 
-#include "MainWindowSession.h"
 #include "model/KeyStore.h"
 #include "platform/StoreLocks.h"
+#include "tests/support/MainWindowSession.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ double StartToInitMs(const QProcessEnvironment& env) {
 }
 
 void BM_StartupToInit(benchmark::State& state) {
-    rx::uitest::Application();
+    rx::test::Application();
     QTemporaryDir root;
     const QProcessEnvironment env = ProgramEnvironment(root);
     StartToInitMs(env);  // the first run seeds the per-user folder; later starts find it
@@ -82,7 +82,7 @@ void BM_StartupToInit(benchmark::State& state) {
 BENCHMARK(BM_StartupToInit)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_RefreshKeyPrompts(benchmark::State& state) {
-    rx::uitest::MainWindowSession session;
+    rx::test::MainWindowSession session;
     if (!session.StartWithKeyboard()) {
         state.SkipWithError("the simulated keyboard was not found");
         return;

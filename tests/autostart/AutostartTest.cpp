@@ -12,16 +12,16 @@
 #include <vector>
 
 #include "platform/Autostart.h"
-#include "tests/platform/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 namespace rx::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using rx::testing::ReadBytes;
-using rx::testing::ScopedEnv;
-using rx::testing::TempFolder;
-using rx::testing::WriteBytes;
+using rx::test::ReadBytes;
+using rx::test::ScopedEnv;
+using rx::test::TempFolder;
+using rx::test::WriteBytes;
 
 // The command the desktop runs for an entry: Exec read as a key-file string, %% folded, then split
 // by the shell quoting rules, as GLib's launcher does.

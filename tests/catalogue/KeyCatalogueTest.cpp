@@ -6,12 +6,12 @@
 #include <set>
 #include <vector>
 
-#include "tests/lang/LanguageFolder.h"
+#include "tests/support/LanguageFolder.h"
 
 namespace rx::model {
 namespace {
 
-using rx::testing::LanguageFolder;
+using rx::test::LanguageFolder;
 
 std::uint32_t Message(std::uint16_t scan, bool extraBits = false) {
     return std::uint32_t{scan} << 16 | (extraBits ? 0xC0000001u : 1u);

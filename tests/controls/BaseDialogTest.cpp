@@ -7,7 +7,7 @@
 #include "controls/CBaseDialog.h"
 #include "controls/CPngButton.h"
 #include "skin/qt/Placement.h"
-#include "tests/skin/SkinTestSupport.h"
+#include "tests/support/SkinTestSupport.h"
 
 namespace rx::controls {
 namespace {

@@ -12,8 +12,8 @@
 #include "controls/ColorStatic.h"
 #include "controls/ColourPalettePopup.h"
 #include "platform/Prompt.h"
-#include "tests/skin/SkinTestSupport.h"
 #include "tests/support/RecordingPrompt.h"
+#include "tests/support/SkinTestSupport.h"
 
 namespace rx::controls {
 namespace {
@@ -23,7 +23,7 @@ class ColourControlsTest : public ::testing::Test {
     static void SetUpTestSuite() { test::EnsureApplication(); }
     void TearDown() override { CHyperLink::SetOpener(nullptr); }
 
-    rx::testing::RecordingPrompt prompt_;
+    rx::test::RecordingPrompt prompt_;
 };
 
 TEST_F(ColourControlsTest, ColorStaticShowsThePictureBehindItsText) {

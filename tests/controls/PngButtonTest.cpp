@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "controls/CPngButton.h"
-#include "tests/skin/SkinTestSupport.h"
+#include "tests/support/SkinTestSupport.h"
 
 namespace rx::controls {
 namespace {

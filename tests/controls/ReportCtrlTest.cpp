@@ -6,7 +6,7 @@
 
 #include "controls/CComboBox4ListCtrl.h"
 #include "controls/CReportCtrl.h"
-#include "tests/skin/SkinTestSupport.h"
+#include "tests/support/SkinTestSupport.h"
 
 namespace rx::controls {
 namespace {

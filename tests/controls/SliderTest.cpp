@@ -6,7 +6,7 @@
 
 #include "controls/CBitmapSlider.h"
 #include "controls/ControlId.h"
-#include "tests/skin/SkinTestSupport.h"
+#include "tests/support/SkinTestSupport.h"
 
 namespace rx::controls {
 namespace {

@@ -6,10 +6,15 @@
 #include <chrono>
 #include <thread>
 
-#include "tests/device/FakeKeyboard.h"
+#include "tests/support/FakeKeyboard.h"
 
-namespace rx::device::test {
+namespace rx::device {
 namespace {
+
+using test::Bytes;
+using test::FakeKeyboard;
+using test::MemoryReply;
+using test::Report;
 
 Report Request(std::uint8_t command, std::uint16_t offset = 0) {
     Report r{};
@@ -177,4 +182,4 @@ TEST_F(ExchangeTest, ThreadsExchangingAtOnceGetTheirOwnReplies) {
 }
 
 }  // namespace
-}  // namespace rx::device::test
+}  // namespace rx::device

@@ -4,10 +4,15 @@
 
 #include <numeric>
 
-#include "tests/device/FakeKeyboard.h"
+#include "tests/support/FakeKeyboard.h"
 
-namespace rx::device::test {
+namespace rx::device {
 namespace {
+
+using test::Bytes;
+using test::FakeKeyboard;
+using test::MemoryReply;
+using test::Report;
 
 unsigned OffsetOf(const Report& r) {
     return r[5] | (r[6] << 8);
@@ -241,4 +246,4 @@ TEST_F(CommandsTest, UpdateTriggerIsSentWithoutChecksumOrWait) {
 }
 
 }  // namespace
-}  // namespace rx::device::test
+}  // namespace rx::device

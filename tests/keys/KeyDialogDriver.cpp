@@ -13,11 +13,11 @@
 
 namespace rx::keystest {
 
-ui::Vantor_DlgComposite& DialogOf(uitest::MainWindowSession& session) {
+ui::Vantor_DlgComposite& DialogOf(test::MainWindowSession& session) {
     return *session.Window().findChild<ui::Vantor_DlgComposite*>();
 }
 
-bool WithDialog(uitest::MainWindowSession& session, int id,
+bool WithDialog(test::MainWindowSession& session, int id,
                 const std::function<void(ui::Vantor_DlgComposite&)>& inside) {
     bool cameUp = false;
     QTimer poll;

@@ -7,17 +7,17 @@
 #include <functional>
 #include <vector>
 
-#include "MainWindowSession.h"
 #include "model/KeyEntry.h"
+#include "tests/support/MainWindowSession.h"
 #include "ui/dialogs/Vantor_DlgComposite.h"
 
 namespace rx::keystest {
 
 // The dialog the window owns.
-ui::Vantor_DlgComposite& DialogOf(uitest::MainWindowSession& session);
+ui::Vantor_DlgComposite& DialogOf(test::MainWindowSession& session);
 // Clicks control `id` of the main window; once the dialog is up, runs `inside`, then cancels the
 // dialog if `inside` left it open. False when the dialog did not come up.
-bool WithDialog(uitest::MainWindowSession& session, int id,
+bool WithDialog(test::MainWindowSession& session, int id,
                 const std::function<void(ui::Vantor_DlgComposite&)>& inside);
 
 // A key event as the desktop delivers it, with the evdev code of the key.

@@ -18,8 +18,8 @@
 
 using namespace rx;
 using namespace rx::keystest;
-using uitest::MainWindowSession;
-using uitest::WaitFor;
+using test::MainWindowSession;
+using test::WaitFor;
 using T = model::KeyActionType;
 
 namespace {

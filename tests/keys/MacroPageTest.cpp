@@ -6,12 +6,12 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "MainWindowSession.h"
 #include "lang/LanguageTables.h"
 #include "model/KeyCatalogue.h"
 #include "platform/AppPaths.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/KeyTranslator.h"
+#include "tests/support/MainWindowSession.h"
 #include "tests/support/RecordingPrompt.h"
 #include "ui/dialogs/MacroPage.h"
 
@@ -68,10 +68,10 @@ struct PageFixture {
     QString Name(int i) const { return list.itemText(i); }
 
     // First, so that the widgets below have an application.
-    QApplication& application = uitest::Application();
+    QApplication& application = test::Application();
     QTemporaryDir folder;
     model::KeyStore store;
-    rx::testing::RecordingPrompt prompt;
+    rx::test::RecordingPrompt prompt;
     std::unique_ptr<platform::IniSettingsStore> settings;
     QComboBox list;
     controls::CReportCtrl actions;

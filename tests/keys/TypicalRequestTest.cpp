@@ -14,8 +14,8 @@
 
 using namespace rx;
 using namespace rx::keystest;
-using uitest::MainWindowSession;
-using uitest::WaitFor;
+using test::MainWindowSession;
+using test::WaitFor;
 
 namespace {
 

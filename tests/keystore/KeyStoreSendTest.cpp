@@ -14,15 +14,15 @@
 #include "model/ProfileFile.h"
 #include "platform/LittleEndian.h"
 #include "platform/StoreLocks.h"
-#include "tests/keystore/KeyStoreTestSupport.h"
-#include "tests/keystore/SimKeyboardSession.h"
+#include "tests/support/KeyStoreTestSupport.h"
+#include "tests/support/SimKeyboardSession.h"
 #include "ui/notices/ResultNotices.h"
 
 namespace rx::model {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using rx::testing::SimKeyboard;
+using rx::test::SimKeyboard;
 
 constexpr int kLeftCtrlPosition = 79;  // in the keyboard's default matrix
 
@@ -49,7 +49,7 @@ MacroRecord Macro(std::uint16_t id, std::u16string_view name, int actions) {
 class KeyStoreSend : public ::testing::Test {
   protected:
     void SetUp() override {
-        rx::testing::InstallTestLanguage();
+        rx::test::InstallTestLanguage();
         sim_.Reset(4);
         defaults_ = sim_.Area(KORVEL_SIM_AREA_DEFAULT_MATRIX);
         factoryMatrices_ = sim_.Area(KORVEL_SIM_AREA_KEY_MATRICES);
@@ -117,7 +117,7 @@ class KeyStoreSend : public ::testing::Test {
     }
 
     SimKeyboard& sim_ = SimKeyboard::Instance();
-    rx::testing::RecordingPrompt prompt_;
+    rx::test::RecordingPrompt prompt_;
     KeyboardState keyboard_;
     KeyStore store_;
     Bytes defaults_;
@@ -214,7 +214,7 @@ TEST_F(KeyStoreSend, MacrosBeyondTheMacroSpaceSendNothing) {
     EXPECT_EQ(korvel_sim_command_count(), 0);
     const auto shown = prompt_.Requests();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, rx::testing::kTooLongText);
+    EXPECT_EQ(shown[0].text, rx::test::kTooLongText);
     EXPECT_TRUE(shown[0].topMost);
 
     KeyboardState unread;  // no settings block yet: a macro space of 0
@@ -239,7 +239,7 @@ TEST_F(KeyStoreSend, NamesThatDoNotFitAreLeftOut) {
     EXPECT_EQ(GetLe16(area, 6), 0);
     const auto shown = prompt_.Requests();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, rx::testing::kSpaceTightText);
+    EXPECT_EQ(shown[0].text, rx::test::kSpaceTightText);
     EXPECT_TRUE(shown[0].topMost);
 
     ASSERT_EQ(ReadKeyboardToFile(file_, keyboard_, sim_.Exchange()), 1);

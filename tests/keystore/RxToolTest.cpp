@@ -10,13 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "model/ProfileFile.h"
-#include "tests/lighting/TempFolder.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/ToolProcess.h"
 
 namespace rx::model {
 namespace {
 
-using rx::testing::ToolRun;
+using rx::test::ToolRun;
 
 class RxTool : public ::testing::Test {
   protected:
@@ -26,11 +26,11 @@ class RxTool : public ::testing::Test {
         const std::string command = "RX07B_DEVICE=" + device + " RX07B_SIM_STATE='" +
                                     (folder_.Path() / "sim.state").string() + "' '" +
                                     tool.string() + "' " + args + " 2>&1";
-        return rx::testing::RunCommandLine(command);
+        return rx::test::RunCommandLine(command);
     }
     std::string File(const char* name) { return "'" + (folder_.Path() / name).string() + "'"; }
 
-    rx::testing::TempFolder folder_;
+    rx::test::TempFolder folder_;
 };
 
 TEST_F(RxTool, CheckGivesTheVerdictInItsExitCode) {

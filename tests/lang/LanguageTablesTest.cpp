@@ -9,13 +9,13 @@
 #include "lang/SystemLanguage.h"
 #include "platform/SettingsStore.h"
 #include "skin/MenuText.h"
-#include "tests/lang/LanguageFolder.h"
+#include "tests/support/LanguageFolder.h"
 
 namespace rx::skin {
 namespace {
 
-using rx::testing::LanguageFolder;
-using rx::testing::ScopedEnv;
+using rx::test::LanguageFolder;
+using rx::test::ScopedEnv;
 
 constexpr std::u16string_view kLanguageIdName = u"dwLanguageId";
 

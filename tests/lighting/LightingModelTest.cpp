@@ -8,15 +8,15 @@
 #include "model/LightingSettings.h"
 #include "model/LightingSwitch.h"
 #include "platform/AppPaths.h"
-#include "tests/lighting/FakeKeyboard.h"
-#include "tests/lighting/TempFolder.h"
+#include "tests/support/FakeKeyboard.h"
+#include "tests/support/TestFiles.h"
 
 namespace rx::model {
 namespace {
 
-using rx::testing::FakeKeyboard;
-using rx::testing::SentReport;
-using rx::testing::TempFolder;
+using rx::test::FakeKeyboard;
+using rx::test::SentReport;
+using rx::test::TempFolder;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kLedOfA = 31;
@@ -27,8 +27,12 @@ constexpr int kButtonHome = 68;
 class LightingModelTest : public ::testing::Test {
   protected:
     LightingModelTest()
-        : model_(keyboard_.Exchange(),
-                 {folder_.Path() / "UserDengColor_", folder_.Path() / "qorb.ini"}) {}
+        : model_(keyboard_.exchange(),
+                 {folder_.Path() / "UserDengColor_", folder_.Path() / "qorb.ini"}) {
+        keyboard_.AnswerFromMemory();
+        // Failures should cost milliseconds, not seconds.
+        keyboard_.exchange().SetTiming({.replyWaitMs = 50, .retryPauseMs = 1});
+    }
 
     void OfferModes(std::initializer_list<std::uint8_t> modes) {
         std::fill_n(keyboard_.settings.begin() + kSettingsModesOffset, kSettingsModeCount, 0);
@@ -124,7 +128,7 @@ TEST_F(LightingModelTest, FailedSettingsReadEmptiesTheModeListAndStops) {
     ASSERT_EQ(model_.LoadLighting(0, LightingModel::UserSets::kSkip), 1);
     ASSERT_EQ(model_.Modes().Count(), 3);
     RecordOf(0)[1] = 13;
-    keyboard_.sent.clear();
+    keyboard_.ClearSent();
     keyboard_.refusedCommand = 3;
 
     EXPECT_EQ(model_.LoadLighting(0, LightingModel::UserSets::kLoad), -1);
@@ -234,13 +238,13 @@ TEST_F(LightingModelTest, RefusedOrInvalidWritesLeaveTheHeldRecord) {
     EXPECT_EQ(keyboard_.CommandSequence().front(), 1);
     EXPECT_EQ(keyboard_.CommandSequence().back(), 2);
 
-    keyboard_.sent.clear();
+    keyboard_.ClearSent();
     EXPECT_EQ(model_.WriteLightingField(3, 0, Bytes{1}), device::kResultBadProfile);
     EXPECT_EQ(model_.WriteLightingField(-1, 0, Bytes{1}), device::kResultBadProfile);
     EXPECT_EQ(model_.WriteLightingField(0, 41, Bytes{1, 2}), device::kResultBadArgument);
     EXPECT_EQ(model_.WriteLightingField(0, 42, Bytes{1}), device::kResultBadArgument);
     EXPECT_EQ(model_.WriteLightingField(0, 0, Bytes{}), device::kResultBadArgument);
-    EXPECT_TRUE(keyboard_.sent.empty());
+    EXPECT_TRUE(keyboard_.Sent().empty());
 }
 
 TEST_F(LightingModelTest, KeyColourTableGoesOutAs126EntriesInSevenChunks) {
@@ -309,7 +313,7 @@ TEST_F(LightingModelTest, KeysWithoutAnLedSendNothing) {
         EXPECT_EQ(model_.WriteKeyColour(0, led, RgbColour(1, 2, 3)), 0);
         EXPECT_EQ(model_.PaintKey(led), 0);
     }
-    EXPECT_TRUE(keyboard_.sent.empty());
+    EXPECT_TRUE(keyboard_.Sent().empty());
     EXPECT_FALSE(std::filesystem::exists(UserFile(0)));
 }
 
@@ -320,7 +324,7 @@ TEST_F(LightingModelTest, PaintedKeysFollowTheBaseColourOnlyWithTheBaseTool) {
     ASSERT_EQ(model_.SetBaseColour(RgbColour(0, 0, 255)), 1);
 
     ASSERT_EQ(model_.SetTool(kToolBaseColour), 1);
-    keyboard_.sent.clear();
+    keyboard_.ClearSent();
     ASSERT_EQ(model_.PaintKey(kLedOfA), 1);
     EXPECT_EQ(keyboard_.CommandSequence(), (Bytes{1, 17, 2}));
     EXPECT_EQ(keyboard_.SentOf(17)[0].offset, 512 + kLedOfA * 3);
@@ -382,11 +386,11 @@ TEST_F(LightingModelTest, BaseColourThatCannotBeSavedChangesNothing) {
     const Colour baseBefore = model_.Tools().baseColour;
     // A folder where the file belongs: it cannot be written.
     std::filesystem::create_directories(UserFile(0));
-    keyboard_.sent.clear();
+    keyboard_.ClearSent();
     EXPECT_EQ(model_.SetBaseColour(RgbColour(0, 0, 255)), 0);
     EXPECT_EQ(model_.Tools().baseColour, baseBefore);
     EXPECT_EQ(model_.KeyColour(0, kLedOfA), keyBefore);
-    EXPECT_TRUE(keyboard_.sent.empty());
+    EXPECT_TRUE(keyboard_.Sent().empty());
 
     std::filesystem::remove(UserFile(0));
     ASSERT_EQ(model_.SetBaseColour(RgbColour(0, 0, 255)), 1);

@@ -8,8 +8,8 @@
 #include "korvel/korvel_sim.h"
 #include "model/LightingModel.h"
 #include "model/LightingSettings.h"
-#include "tests/keystore/SimKeyboardSession.h"
-#include "tests/lighting/TempFolder.h"
+#include "tests/support/SimKeyboardSession.h"
+#include "tests/support/TestFiles.h"
 
 namespace rx::model {
 namespace {
@@ -53,7 +53,7 @@ Bytes Commands(const std::vector<LoggedReport>& log) {
 class LightingSim : public ::testing::Test {
   protected:
     LightingSim()
-        : sim_(rx::testing::SimKeyboard::Instance()),
+        : sim_(rx::test::SimKeyboard::Instance()),
           model_(sim_.Exchange(),
                  {folder_.Path() / "UserDengColor_", folder_.Path() / "qorb.ini"}) {
         sim_.Reset(4);
@@ -70,8 +70,8 @@ class LightingSim : public ::testing::Test {
                               static_cast<std::uint32_t>(bytes.size()));
     }
 
-    rx::testing::TempFolder folder_;
-    rx::testing::SimKeyboard& sim_;
+    rx::test::TempFolder folder_;
+    rx::test::SimKeyboard& sim_;
     LightingModel model_;
 };
 

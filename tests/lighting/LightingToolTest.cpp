@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/lighting/TempFolder.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/ToolProcess.h"
 
 namespace {
@@ -27,7 +27,7 @@ constexpr std::size_t kLightingAt = 64;
 constexpr std::size_t kRecordSize = 42;
 constexpr std::size_t kLightingSize = 3 * kRecordSize;
 
-using rx::testing::ToolRun;
+using rx::test::ToolRun;
 
 class LightingTool : public ::testing::Test {
   protected:
@@ -71,10 +71,10 @@ class LightingTool : public ::testing::Test {
     ToolRun Tool(const std::string& args) const {
         const std::string command = "RX07B_DEVICE=sim RX07B_SIM_STATE='" + StateFile().string() +
                                     "' '" + RX_DIST_DIR + "/rx07b-tool' lighting " + args + " 2>&1";
-        return rx::testing::RunCommandLine(command);
+        return rx::test::RunCommandLine(command);
     }
 
-    rx::testing::TempFolder folder_;
+    rx::test::TempFolder folder_;
     Bytes state_;
 };
 

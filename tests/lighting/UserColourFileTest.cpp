@@ -11,12 +11,12 @@
 #include "model/LightingSwitch.h"
 #include "platform/IniFile.h"
 #include "platform/TextCodec.h"
-#include "tests/lighting/TempFolder.h"
+#include "tests/support/TestFiles.h"
 
 namespace rx::model {
 namespace {
 
-using rx::testing::TempFolder;
+using rx::test::TempFolder;
 
 TEST(UserColourFile, MissingFileAndEntriesReadAsTheDefaults) {
     TempFolder folder;

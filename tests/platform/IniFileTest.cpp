@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "platform/AtomicFile.h"
-#include "tests/platform/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 namespace rx::platform {
 namespace {
 
-using rx::testing::ReadBytes;
-using rx::testing::TempFolder;
-using rx::testing::Utf16Le;
-using rx::testing::WriteBytes;
+using rx::test::ReadBytes;
+using rx::test::TempFolder;
+using rx::test::Utf16Le;
+using rx::test::WriteBytes;
 
 constexpr std::u16string_view kMissing = u"<missing>";
 

@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/IniFile.h"
-#include "tests/platform/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 namespace rx::platform {
 namespace {
 
-using rx::testing::ReadBytes;
-using rx::testing::ScopedEnv;
-using rx::testing::TempFolder;
-using rx::testing::WriteBytes;
+using rx::test::ReadBytes;
+using rx::test::ScopedEnv;
+using rx::test::TempFolder;
+using rx::test::WriteBytes;
 
 // Both stores keep types apart and match names without regard to case.
 void CheckTypedValues(SettingsStore& store) {

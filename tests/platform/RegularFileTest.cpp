@@ -8,13 +8,13 @@
 #include <optional>
 #include <string>
 
-#include "tests/platform/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 namespace rx::platform {
 namespace {
 
-using testing::TempFolder;
-using testing::WriteBytes;
+using test::TempFolder;
+using test::WriteBytes;
 
 std::optional<std::string> Read(const std::filesystem::path& file, std::size_t largest) {
     const auto bytes = ReadRegularFile(file, largest);

@@ -10,13 +10,13 @@
 #include "device/KorvelBinding.h"
 #include "korvel/korvel_sim.h"
 #include "model/KeyboardState.h"
-#include "tests/keystore/KeyStoreTestSupport.h"
-#include "tests/keystore/SimKeyboardSession.h"
+#include "tests/support/KeyStoreTestSupport.h"
+#include "tests/support/SimKeyboardSession.h"
 
 namespace rx::device {
 namespace {
 
-using rx::testing::SimKeyboard;
+using rx::test::SimKeyboard;
 using Calls = std::vector<std::string>;
 
 class RecordingWindow : public MainWindowPort {
@@ -74,7 +74,7 @@ class RecordingWindow : public MainWindowPort {
 class Presence : public ::testing::Test {
   protected:
     void SetUp() override {
-        rx::testing::InstallTestLanguage();
+        rx::test::InstallTestLanguage();
         sim_.Reset(4);
         korvel_sim_clear_indicator_log();
         sim_.SetHandlers(
@@ -130,7 +130,7 @@ class Presence : public ::testing::Test {
     }
 
     SimKeyboard& sim_ = SimKeyboard::Instance();
-    rx::testing::RecordingPrompt prompt_;
+    rx::test::RecordingPrompt prompt_;
     std::mutex countsLock_;
     std::condition_variable countArrived_;
     int counts_ = 0;

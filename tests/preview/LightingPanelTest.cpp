@@ -14,8 +14,8 @@
 #include "model/LightingModel.h"
 #include "model/LightingSettings.h"
 #include "platform/AppPaths.h"
-#include "tests/keystore/SimKeyboardSession.h"
-#include "tests/lighting/TempFolder.h"
+#include "tests/support/SimKeyboardSession.h"
+#include "tests/support/TestFiles.h"
 #include "ui/main/LightingPanel.h"
 
 namespace rx::ui {
@@ -39,7 +39,7 @@ QApplication& Application() {
 class Panel : public ::testing::Test {
   protected:
     Panel()
-        : sim_((Application(), rx::testing::SimKeyboard::Instance())),
+        : sim_((Application(), rx::test::SimKeyboard::Instance())),
           model_(sim_.Exchange(), {folder_.Path() / "UserDengColor_", folder_.Path() / "qorb.ini"}),
           panel_(window_) {
         sim_.Reset(4);
@@ -80,8 +80,8 @@ class Panel : public ::testing::Test {
     }
     QComboBox& ModeList() { return *static_cast<QComboBox*>(Control(kModeListId)); }
 
-    rx::testing::TempFolder folder_;
-    rx::testing::SimKeyboard& sim_;
+    rx::test::TempFolder folder_;
+    rx::test::SimKeyboard& sim_;
     model::LightingModel model_;
     model::LightingPreview preview_;
     QWidget window_;

@@ -13,8 +13,8 @@
 
 #include "platform/LittleEndian.h"
 #include "platform/StoreLocks.h"
-#include "tests/keystore/KeyStoreTestSupport.h"
-#include "tests/lighting/TempFolder.h"
+#include "tests/support/KeyStoreTestSupport.h"
+#include "tests/support/TestFiles.h"
 #include "ui/notices/ResultNotices.h"
 
 namespace rx::model {
@@ -59,13 +59,13 @@ KeyStore SampleStore(int macros, char16_t textMark) {
 
 class ProfileFile : public ::testing::Test {
   protected:
-    void SetUp() override { rx::testing::InstallTestLanguage(); }
+    void SetUp() override { rx::test::InstallTestLanguage(); }
     std::u16string FormatError(const std::filesystem::path& file) {
-        return rx::testing::kFormatErrorText + file.u16string();
+        return rx::test::kFormatErrorText + file.u16string();
     }
 
-    rx::testing::TempFolder folder_;
-    rx::testing::RecordingPrompt prompt_;
+    rx::test::TempFolder folder_;
+    rx::test::RecordingPrompt prompt_;
 };
 
 TEST_F(ProfileFile, WrittenFileChecksAndLoadsBack) {
@@ -153,7 +153,7 @@ TEST_F(ProfileFile, CheckRefusesInconsistentFilesWithTheFormatMessage) {
         Bytes bytes = good;
         c.change(bytes);
         WriteAll(file, bytes);
-        rx::testing::RecordingPrompt prompt;
+        rx::test::RecordingPrompt prompt;
         int result = 0;
         {
             // A restore may check under the key store lock: the check itself asks nothing.

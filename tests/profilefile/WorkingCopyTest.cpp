@@ -8,19 +8,19 @@
 #include "korvel/korvel_sim.h"
 #include "model/ProfileFile.h"
 #include "platform/StoreLocks.h"
-#include "tests/keystore/KeyStoreTestSupport.h"
-#include "tests/keystore/SimKeyboardSession.h"
-#include "tests/lighting/TempFolder.h"
+#include "tests/support/KeyStoreTestSupport.h"
+#include "tests/support/SimKeyboardSession.h"
+#include "tests/support/TestFiles.h"
 
 namespace rx::model {
 namespace {
 
-using rx::testing::SimKeyboard;
+using rx::test::SimKeyboard;
 
 class WorkingCopy : public ::testing::Test {
   protected:
     void SetUp() override {
-        rx::testing::InstallTestLanguage();
+        rx::test::InstallTestLanguage();
         sim_.Reset(4);
         const auto defaults = sim_.Area(KORVEL_SIM_AREA_DEFAULT_MATRIX);
         keyboard_.SetDefaultMatrix(std::span<const std::uint8_t, kMatrixSize>(defaults));
@@ -38,8 +38,8 @@ class WorkingCopy : public ::testing::Test {
     int ActiveProfile() { return sim_.Area(KORVEL_SIM_AREA_SETTINGS)[10]; }
 
     SimKeyboard& sim_ = SimKeyboard::Instance();
-    rx::testing::TempFolder folder_;
-    rx::testing::RecordingPrompt prompt_;
+    rx::test::TempFolder folder_;
+    rx::test::RecordingPrompt prompt_;
     std::filesystem::path userFolder_ = folder_.Path() / "RX07B_EN";
     std::filesystem::path colourPrefix_;
     KeyboardState keyboard_;

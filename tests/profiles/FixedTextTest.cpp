@@ -2,13 +2,13 @@
 // fixed wording when it lacks it.
 #include <gtest/gtest.h>
 
-#include "tests/lang/LanguageFolder.h"
+#include "tests/support/LanguageFolder.h"
 #include "ui/dialogs/FixedText.h"
 
 using namespace rx;
 
 TEST(FixedText, LanguageFileValueOrTheFixedWording) {
-    rx::testing::LanguageFolder folder;
+    rx::test::LanguageFolder folder;
     folder.WriteLanguageFile("[TEXT]\nUPDATE_NO_BOOT=Not now\nUPDATE_BACKUP_DONE=\n");
     const struct {
         const char16_t* key;

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "MainWindowSession.h"
 #include "ProfilesTestSupport.h"
 #include "device/Commands.h"
 #include "korvel/korvel_sim.h"
@@ -15,6 +14,7 @@
 #include "model/ProfileFile.h"
 #include "model/WorkingCopy.h"
 #include "platform/AppPaths.h"
+#include "tests/support/MainWindowSession.h"
 #include "ui/main/MainWindowControlIds.h"
 #include "ui/main/MainWindowMessages.h"
 #include "ui/main/ProfileCommands.h"
@@ -22,8 +22,8 @@
 using namespace rx;
 using namespace rx::profilestest;
 using platform::PromptAnswer;
-using uitest::MainWindowSession;
-using uitest::WaitFor;
+using test::MainWindowSession;
+using test::WaitFor;
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "MainWindowSession.h"
 #include "ProfilesTestSupport.h"
 #include "controls/ControlId.h"
 #include "korvel/korvel_sim.h"
@@ -18,6 +17,7 @@
 #include "platform/AppPaths.h"
 #include "platform/ProgramMessages.h"
 #include "platform/SettingsStore.h"
+#include "tests/support/MainWindowSession.h"
 #include "ui/dialogs/CVantor_DlgProfile.h"
 #include "ui/dialogs/CVantor_DlgUpdate.h"
 #include "ui/main/MainWindowControlIds.h"
@@ -27,8 +27,8 @@ using namespace rx;
 using namespace rx::profilestest;
 using controls::CReportCtrl;
 using platform::PromptAnswer;
-using uitest::MainWindowSession;
-using uitest::WaitFor;
+using test::MainWindowSession;
+using test::WaitFor;
 
 namespace {
 

@@ -47,7 +47,7 @@ int CommandsSent(std::uint8_t command) {
     return count;
 }
 
-bool ShownText(const testing::RecordingPrompt& prompt, std::u16string_view text) {
+bool ShownText(const test::RecordingPrompt& prompt, std::u16string_view text) {
     for (const auto& shown : prompt.Texts()) {
         if (shown == text) {
             return true;
@@ -56,7 +56,7 @@ bool ShownText(const testing::RecordingPrompt& prompt, std::u16string_view text)
     return false;
 }
 
-bool Shown(const testing::RecordingPrompt& prompt, const char16_t* key) {
+bool Shown(const test::RecordingPrompt& prompt, const char16_t* key) {
     return ShownText(prompt, skin::LoadText(key, 0));
 }
 

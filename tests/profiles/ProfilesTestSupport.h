@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "model/KeyEntry.h"
+#include "tests/support/MainWindowSession.h"
 #include "tests/support/RecordingPrompt.h"
-#include "tests/ui/MainWindowSession.h"
 
 namespace rx::profilestest {
 
@@ -25,12 +25,12 @@ std::uint8_t LightingByte(int profile, std::size_t offset);
 // How many reports with command number `command` reached the keyboard since the log was cleared.
 int CommandsSent(std::uint8_t command);
 
-using uitest::EntryOf;
-using uitest::SetEntry;
+using test::EntryOf;
+using test::SetEntry;
 
 // Whether a box with the text of language key `key` was shown.
-bool Shown(const testing::RecordingPrompt& prompt, const char16_t* key);
-bool ShownText(const testing::RecordingPrompt& prompt, std::u16string_view text);
+bool Shown(const test::RecordingPrompt& prompt, const char16_t* key);
+bool ShownText(const test::RecordingPrompt& prompt, std::u16string_view text);
 
 void WriteBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file);

@@ -21,7 +21,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/lighting/TempFolder.h"
+#include "tests/support/TestFiles.h"
 
 namespace rx::platform {
 namespace {
@@ -238,7 +238,7 @@ TEST_F(QtPromptTest, BoxGetsItsButtonsDefaultIconAndPlace) {
 // A name typed without extension gets the default one; an existing file is replaced only after
 // the user agrees.
 TEST_F(QtPromptTest, FileDialogsAddTheDefaultExtensionAndConfirmOverwriting) {
-    rx::testing::TempFolder folder;
+    rx::test::TempFolder folder;
     std::ofstream(folder.Path() / "kept.vnp") << "x";
     FileRequest request{u"Back up", folder.Path(), u"*.vnp", {u"(*.vnp)", u"(*.*)"}, u"vnp", true};
     QString typed;

@@ -7,7 +7,7 @@
 #include "skin/qt/MaskRegion.h"
 #include "skin/qt/SkinImage.h"
 #include "skin/qt/StateSurface.h"
-#include "tests/skin/SkinTestSupport.h"
+#include "tests/support/SkinTestSupport.h"
 
 namespace rx::skin {
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/Prompt.h"
 #include "platform/StoreLocks.h"
 
-namespace rx::testing {
+namespace rx::test {
 
 class RecordingPrompt : public platform::Prompt {
   public:
@@ -128,4 +128,4 @@ class RecordingPrompt : public platform::Prompt {
     std::vector<platform::FileRequest> fileRequests_;
 };
 
-}  // namespace rx::testing
+}  // namespace rx::test

@@ -8,7 +8,7 @@
 
 #include <sys/wait.h>
 
-namespace rx::testing {
+namespace rx::test {
 
 struct ToolRun {
     int exitCode;  // -1 when the process did not exit normally
@@ -29,4 +29,4 @@ inline ToolRun RunCommandLine(const std::string& commandLine) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
-}  // namespace rx::testing
+}  // namespace rx::test

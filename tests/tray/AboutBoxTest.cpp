@@ -11,7 +11,7 @@
 #include "lang/LanguageTables.h"
 #include "platform/qt/WindowMessage.h"
 #include "shell/CAboutDlg.h"
-#include "tests/skin/SkinTestSupport.h"
+#include "tests/support/SkinTestSupport.h"
 #include "tests/tray/ProgramFolder.h"
 
 namespace rx::shell {
@@ -53,7 +53,7 @@ class AboutBoxTest : public ::testing::Test {
                                            {rx::kLanguageMessage, tag, index});
     }
 
-    rx::testing::ProgramFolder folder_;
+    rx::test::ProgramFolder folder_;
 };
 
 TEST_F(AboutBoxTest, OpensShownWithItsTextsAndTheSkinLink) {

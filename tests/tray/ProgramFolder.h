@@ -7,9 +7,9 @@
 
 #include "platform/AppPaths.h"
 #include "platform/SettingsStore.h"
-#include "tests/platform/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
-namespace rx::testing {
+namespace rx::test {
 
 class ProgramFolder {
   public:
@@ -36,4 +36,4 @@ class ProgramFolder {
     platform::AppPaths saved_;
 };
 
-}  // namespace rx::testing
+}  // namespace rx::test

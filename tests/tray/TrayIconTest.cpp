@@ -10,7 +10,7 @@
 #include "platform/Autostart.h"
 #include "platform/qt/WindowMessage.h"
 #include "shell/CTrayIcon.h"
-#include "tests/skin/SkinTestSupport.h"
+#include "tests/support/SkinTestSupport.h"
 #include "tests/tray/ProgramFolder.h"
 
 namespace rx::shell {
@@ -124,7 +124,7 @@ class TrayIconTest : public ::testing::Test {
         QCoreApplication::sendPostedEvents(&window_);
     }
 
-    rx::testing::ProgramFolder folder_;
+    rx::test::ProgramFolder folder_;
     RecordingWindow window_;
     FakeArea* area_ = nullptr;
     std::unique_ptr<CTrayIcon> tray_;

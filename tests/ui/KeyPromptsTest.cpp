@@ -7,12 +7,11 @@
 #include <fstream>
 #include <string>
 
-#include "MainWindowSession.h"
 #include "lang/LanguageTables.h"
 #include "model/KeyCatalogue.h"
 #include "model/KeyStore.h"
 #include "platform/AppPaths.h"
-#include "lang/LanguageTables.h"
+#include "tests/support/MainWindowSession.h"
 #include "ui/dialogs/KeyPromptText.h"
 
 using namespace rx;
@@ -72,7 +71,7 @@ TEST_F(KeyPromptText, NamesTheActionByType) {
 }
 
 TEST_F(KeyPromptText, BuildSetsTooltipAndMarkAndCutsLongTexts) {
-    uitest::Application();
+    test::Application();
     controls::CPngButton button;
     ui::BuildKeyPrompt(button, u"G4", {model::KeyActionType::Macro, 1, 7, 0, 0}, store_, texts_);
     EXPECT_TRUE(button.IsSelected());

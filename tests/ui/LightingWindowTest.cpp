@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "MainWindowSession.h"
 #include "controls/CSkinColorBtn.h"
 #include "controls/ColourPalettePopup.h"
 #include "controls/ControlId.h"
@@ -22,13 +21,14 @@
 #include "model/LightingSwitch.h"
 #include "model/UserColourFile.h"
 #include "platform/AppPaths.h"
+#include "tests/support/MainWindowSession.h"
 #include "ui/main/LightingPanel.h"
 #include "ui/main/MainWindowMessages.h"
 
 using namespace rx;
-using uitest::MainWindowSession;
-using uitest::Pump;
-using uitest::WaitFor;
+using test::MainWindowSession;
+using test::Pump;
+using test::WaitFor;
 
 namespace {
 
@@ -168,7 +168,7 @@ TEST(LightingSwitch, RunsThePreviewOnlyWhileOnAndSwitchesTheProfileFirst) {
     lighting.ClickSwitch();
     ASSERT_EQ(lighting.Session().Prompts().Texts().size(), 1u);
     EXPECT_EQ(QString::fromStdU16String(lighting.Session().Prompts().Texts()[0]),
-              uitest::Text(u"PROFILE_SELECT_PROMPT"));
+              test::Text(u"PROFILE_SELECT_PROMPT"));
     EXPECT_FALSE(window.State().ChangesPending());
     const Bytes commands = CommandsSent();
     EXPECT_NE(std::find(commands.begin(), commands.end(), 4), commands.end());  // profile selected

@@ -12,7 +12,6 @@
 #include <mutex>
 #include <vector>
 
-#include "MainWindowSession.h"
 #include "korvel/korvel_sim.h"
 #include "lang/LanguageTables.h"
 #include "model/KeyCatalogue.h"
@@ -20,17 +19,17 @@
 #include "model/LedLayout.h"
 #include "platform/SettingsStore.h"
 #include "platform/StoreLocks.h"
-#include "lang/LanguageTables.h"
+#include "tests/support/MainWindowSession.h"
 #include "ui/host/WindowState.h"
 #include "ui/main/MainWindowMessages.h"
 
 using namespace rx;
-using uitest::EntryOf;
-using uitest::MainWindowSession;
-using uitest::Pump;
-using uitest::SetEntry;
-using uitest::Text;
-using uitest::WaitFor;
+using test::EntryOf;
+using test::MainWindowSession;
+using test::Pump;
+using test::SetEntry;
+using test::Text;
+using test::WaitFor;
 
 namespace {
 
@@ -366,7 +365,7 @@ TEST(MainWindowInput, EnterAndEscDoNotCloseTheWindow) {
 TEST(MainWindowInput, HelpButtonAndF1OpenTheHelpPage) {
     MainWindowSession session;
     ASSERT_TRUE(session.StartWithKeyboard());
-    uitest::UrlRecorder recorder;
+    test::UrlRecorder recorder;
     QDesktopServices::setUrlHandler("file", &recorder, "Open");
     session.Button(ui::kHelpId).click();
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "MainWindowSession.h"
+#include "tests/support/MainWindowSession.h"
 
 using namespace rx;
 
@@ -36,7 +36,7 @@ class Receiver : public QObject {
 }  // namespace
 
 TEST(WindowMessage, ClosedWindowAnswersEverySenderAtOnceAndHandlesNothingMore) {
-    uitest::Application();
+    test::Application();
     Receiver window;
     std::atomic<bool> secondSending{false};
     std::int64_t first = -1;

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "MainWindowSession.h"
+#include "tests/support/MainWindowSession.h"
 #include "ui/main/WindowTimers.h"
 
 using namespace rx;
@@ -21,7 +21,7 @@ long Count(const std::vector<int>& fired, int id) {
 }  // namespace
 
 TEST(WindowTimers, RequestsBeforeTheTimerFiresAreHandledOnceAndKillStopsIt) {
-    uitest::Application();
+    test::Application();
     QObject owner;
     std::vector<int> fired;
     ui::WindowTimers* self = nullptr;
@@ -34,14 +34,14 @@ TEST(WindowTimers, RequestsBeforeTheTimerFiresAreHandledOnceAndKillStopsIt) {
     timers.Set(1053, 0);
     timers.Set(1051, 0);
     EXPECT_TRUE(timers.IsRunning(1053));
-    ASSERT_TRUE(uitest::WaitFor([&] { return fired.size() >= 2; }));
+    ASSERT_TRUE(test::WaitFor([&] { return fired.size() >= 2; }));
     EXPECT_EQ(fired, (std::vector<int>{1053, 1051}));
     EXPECT_FALSE(timers.IsRunning(1053));
     EXPECT_FALSE(timers.IsRunning(1051));
 }
 
 TEST(WindowTimers, SettingARunningTimerRestartsItWithTheNewPeriod) {
-    uitest::Application();
+    test::Application();
     QObject owner;
     std::vector<int> fired;
     ui::WindowTimers* self = nullptr;
@@ -55,11 +55,11 @@ TEST(WindowTimers, SettingARunningTimerRestartsItWithTheNewPeriod) {
     timers.Set(1052, 60000);
     timers.Set(1052, 10);
     // Repeats at the new period: twice long before the old one would have fired once.
-    ASSERT_TRUE(uitest::WaitFor([&] { return Count(fired, 1052) >= 2; }));
+    ASSERT_TRUE(test::WaitFor([&] { return Count(fired, 1052) >= 2; }));
     timers.Kill(1052);
     EXPECT_FALSE(timers.IsRunning(1052));
     const long afterKill = Count(fired, 1052);
     timers.Set(1051, 30);  // due after the killed timer's next turn
-    ASSERT_TRUE(uitest::WaitFor([&] { return Count(fired, 1051) == 1; }));
+    ASSERT_TRUE(test::WaitFor([&] { return Count(fired, 1051) == 1; }));
     EXPECT_EQ(Count(fired, 1052), afterKill);
 }

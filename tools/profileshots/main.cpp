@@ -11,16 +11,16 @@
 #include <QScreen>
 #include <cstdio>
 
-#include "MainWindowSession.h"
+#include "tests/support/MainWindowSession.h"
 #include "ui/dialogs/CVantor_DlgProfile.h"
 #include "ui/dialogs/CVantor_DlgUpdate.h"
 #include "ui/main/MainWindowControlIds.h"
 #include "ui/main/ProfileCommands.h"
 
 using namespace rx;
-using uitest::MainWindowSession;
-using uitest::Pump;
-using uitest::WaitFor;
+using test::MainWindowSession;
+using test::Pump;
+using test::WaitFor;
 
 namespace {
 
@@ -36,7 +36,7 @@ constexpr int kSettleMs = 800;
 }  // namespace
 
 int main(int argc, char** argv) {
-    uitest::Application();
+    test::Application();
     const QDir folder(argc > 1 ? argv[1] : ".");
     QDir().mkpath(folder.path());
     MainWindowSession session;

@@ -21,19 +21,19 @@
 #include <cstdio>
 #include <mutex>
 
-#include "MainWindowSession.h"
 #include "korvel/korvel_sim.h"
 #include "model/KeyCatalogue.h"
 #include "model/KeyEntry.h"
 #include "model/KeyStore.h"
 #include "platform/StoreLocks.h"
+#include "tests/support/MainWindowSession.h"
 #include "ui/main/CVantorDlg.h"
 #include "ui/main/KeyGrid.h"
 
 using namespace rx;
-using uitest::MainWindowSession;
-using uitest::Pump;
-using uitest::WaitFor;
+using test::MainWindowSession;
+using test::Pump;
+using test::WaitFor;
 
 namespace {
 
@@ -92,7 +92,7 @@ bool ShowTooltip(controls::CPngButton& button) {
 }
 
 [[nodiscard]] bool Run(const QDir& folder) {
-    MainWindowSession session({}, {}, uitest::TrayPlace::Desktop);
+    MainWindowSession session({}, {}, test::TrayPlace::Desktop);
     session.Start();
     if (!WaitFor([&] { return session.Window().isVisible(); }, 10000)) {
         return Fail("the window did not open on the simulated keyboard");
@@ -152,7 +152,7 @@ bool ShowTooltip(controls::CPngButton& button) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    uitest::Application();
+    test::Application();
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     if (!folder.exists() && !QDir().mkpath(folder.path())) {
         std::fprintf(stderr, "uishots: cannot make %s\n", qPrintable(folder.path()));

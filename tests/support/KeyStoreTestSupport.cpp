@@ -1,4 +1,4 @@
-#include "tests/keystore/KeyStoreTestSupport.h"
+#include "tests/support/KeyStoreTestSupport.h"
 
 #include <fstream>
 
@@ -7,7 +7,7 @@
 #include "platform/AppPaths.h"
 #include "platform/TextCodec.h"
 
-namespace rx::testing {
+namespace rx::test {
 
 void InstallTestLanguage() {
     const auto folder =
@@ -24,4 +24,4 @@ void InstallTestLanguage() {
     platform::SetPaths(paths);
 }
 
-}  // namespace rx::testing
+}  // namespace rx::test

@@ -1,4 +1,4 @@
-#include "tests/keystore/SimKeyboardSession.h"
+#include "tests/support/SimKeyboardSession.h"
 
 #include <cstdlib>
 
@@ -7,7 +7,7 @@
 #include "device/KorvelBinding.h"
 #include "korvel/korvel_sim.h"
 
-namespace rx::testing {
+namespace rx::test {
 
 SimKeyboard& SimKeyboard::Instance() {
     static SimKeyboard* keyboard = [] {
@@ -60,4 +60,4 @@ void SimKeyboard::SetHandlers(std::function<void(std::span<const std::uint8_t>)>
     onCount = std::move(count);
 }
 
-}  // namespace rx::testing
+}  // namespace rx::test

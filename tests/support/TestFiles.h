@@ -2,8 +2,6 @@
 // environment variables set for one scope.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <stdlib.h>
 #include <unistd.h>
 #include <atomic>
@@ -11,8 +9,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
-namespace rx::testing {
+namespace rx::test {
 
 class TempFolder {
   public:
@@ -33,13 +32,23 @@ class TempFolder {
     const std::filesystem::path& Path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
+    // Writes `bytes` to a file of the folder and returns its path.
+    std::filesystem::path Write(const std::string& name, std::string_view bytes) const;
+
   private:
     std::filesystem::path path_;
 };
 
-inline void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
+inline void WriteBytes(const std::filesystem::path& file, std::string_view bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::filesystem::path TempFolder::Write(const std::string& name,
+                                               std::string_view bytes) const {
+    const std::filesystem::path file = path_ / name;
+    WriteBytes(file, bytes);
+    return file;
 }
 
 inline std::string ReadBytes(const std::filesystem::path& file) {
@@ -76,4 +85,4 @@ class ScopedEnv {
     std::string old_;
 };
 
-}  // namespace rx::testing
+}  // namespace rx::test

@@ -6,9 +6,9 @@
 
 #include "platform/AppPaths.h"
 #include "platform/IniSettingsStore.h"
-#include "tests/platform/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
-namespace rx::testing {
+namespace rx::test {
 
 class LanguageFolder {
   public:
@@ -37,4 +37,4 @@ class LanguageFolder {
     platform::SettingsStore* previous_ = nullptr;
 };
 
-}  // namespace rx::testing
+}  // namespace rx::test

@@ -21,9 +21,9 @@
 #include "tests/support/RecordingPrompt.h"
 #include "ui/main/CVantorDlg.h"
 
-namespace rx::uitest {
+namespace rx::test {
 
-using testing::RecordingPrompt;
+using test::RecordingPrompt;
 
 // The process's application object, made on first use and kept until the process ends.
 QApplication& Application();
@@ -107,4 +107,4 @@ void SetEntry(int page, int slot, model::KeyEntry entry);
 // The text of a key in section TEXT, language 0.
 QString Text(const char16_t* key);
 
-}  // namespace rx::uitest
+}  // namespace rx::test

@@ -4,7 +4,7 @@
 
 #include "tests/support/RecordingPrompt.h"
 
-namespace rx::testing {
+namespace rx::test {
 
 // Language texts of the test language file (section TEXT).
 inline constexpr char16_t kMacroPrefix[] = u"Macro ";
@@ -16,4 +16,4 @@ inline constexpr char16_t kMatrixPromptText[] = u"No default matrix";
 // Writes the language file into a folder of its own and makes it the program folder.
 void InstallTestLanguage();
 
-}  // namespace rx::testing
+}  // namespace rx::test

@@ -10,7 +10,7 @@
 
 #include "device/CommandExchange.h"
 
-namespace rx::testing {
+namespace rx::test {
 
 // The simulated keyboard behind the program's binding, bound once per test program. Event reports
 // and count changes go to the handlers a test sets.
@@ -31,4 +31,4 @@ struct SimKeyboard {
     std::function<void(int)> onCount;
 };
 
-}  // namespace rx::testing
+}  // namespace rx::test

@@ -1,4 +1,4 @@
-#include "MainWindowSession.h"
+#include "tests/support/MainWindowSession.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -16,7 +16,7 @@
 #include "platform/StoreLocks.h"
 #include "platform/qt/WindowMessage.h"
 
-namespace rx::uitest {
+namespace rx::test {
 
 QApplication& Application() {
     // Alive until the process ends: the toolkit's own exit handlers still use it.
@@ -147,4 +147,4 @@ std::int64_t MainWindowSession::Send(std::uint32_t message, std::uint64_t wParam
     return platform::SendWindowMessage(window_.get(), {message, wParam, lParam});
 }
 
-}  // namespace rx::uitest
+}  // namespace rx::test
