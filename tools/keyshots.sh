@@ -21,62 +21,24 @@ fi
 
 build=$2
 out=$3
-dist=$build/dist
-home=$(mktemp -d)
 pid=
+# shellcheck source=tools/real-program.sh
+source "$(dirname "$0")/real-program.sh"
 cleanup() {
     [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
     rm -rf "$home"
 }
 trap cleanup EXIT
 
-export RX07B_DEVICE=sim RX07B_SIM_STATE=$out/sim-state.bin
-export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-rm -f "$RX07B_SIM_STATE"
-
-rect() {  # rect FILE KEY -> "x y w h"
-    grep -m1 "^$2=" "$1" | cut -d= -f2 | tr -d '\r' | tr ',' ' '
-}
-origin() {  # origin WINDOW -> "x y"
-    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
-        END {print x, y}'
-}
-click() {  # click WINDOW FILE KEY
-    local ox oy x y w h
-    read -r ox oy < <(origin "$1")
-    read -r x y w h < <(rect "$2" "$3")
-    xdotool mousemove $((ox + x + w / 2)) $((oy + y + h / 2)) click 1
-    sleep 0.6
-}
 shot() {
     import -window root "$out/$1.png"
     echo "$out/$1.png"
 }
-dialog_window() {  # the program's visible window that is not the main one
-    local id
-    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-        [[ "$id" != "$main" ]] && xwininfo -id "$id" | grep -q 'Width: 520' && echo "$id" && return
-    done
-    return 1
-}
-wait_dialog() {
-    local i
-    for i in $(seq 50); do
-        dialog=$(dialog_window) && return 0
-        sleep 0.2
-    done
-    echo "the key assignment dialog did not open" >&2
-    exit 1
-}
 
 "$dist/rx07b" &
 pid=$!
-main=$(xdotool search --sync --onlyvisible --name "$(grep -m1 '^MAIN_CAPTION=' "$dist/Lang0409.ini" |
-    cut -d= -f2 | tr -d '\r')" | head -n 1)
+main=$(xdotool search --sync --onlyvisible --name "$caption" | head -n 1)
 sleep 2
-mainini=$dist/Skins/Main.ini
-dlgini=$dist/Skins/Composite.ini
 shot 00-main
 
 click "$main" "$mainini" KEY_01E

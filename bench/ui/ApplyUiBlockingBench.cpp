@@ -22,7 +22,6 @@ constexpr double kFrameMs = 50;
 constexpr std::uint32_t kReplyLatencyUs = 20000;
 constexpr int kHeartbeatMs = 2;
 constexpr int kApplyTimeoutMs = 60000;
-constexpr int kProgressPictureId = 1177;
 // A key whose assignment each round changes, so that Apply has something to write.
 constexpr int kChangedSlot = 30;
 
@@ -73,12 +72,12 @@ void BM_ApplyLongestUiBlock(benchmark::State& state) {
         state.SkipWithError("the window did not open on the simulated keyboard");
         return;
     }
-    QWidget* picture = rx::controls::FindControl(session.Window(), kProgressPictureId);
+    QWidget* picture = rx::controls::FindControl(session.Window(), rx::ui::kProgressPictureId);
     if (picture == nullptr) {
         state.SkipWithError("the window has no progress picture");
         return;
     }
-    const int profile = session.Window().CurrentProfile();
+    const int profile = session.Window().State().CurrentProfile();
     korvel_sim_set_latency_us(kReplyLatencyUs);
     double longest = 0;
     double applyTotal = 0;
@@ -88,7 +87,7 @@ void BM_ApplyLongestUiBlock(benchmark::State& state) {
         rx::uitest::SetEntry(profile, kChangedSlot,
                              {rx::model::KeyActionType::SingleKey, 0,
                               static_cast<std::uint32_t>(48 + round++ % 2), 0, 0});
-        session.Window().SetApplyEnabled(true);
+        session.Window().State().SetChangesPending(true);
         state.ResumeTiming();
         const ApplyTiming timing = TimeApply(session, *picture);
         if (!timing.finished) {
