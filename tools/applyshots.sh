@@ -93,9 +93,12 @@ change_keys
 before=$(reports)
 read -r ox oy < <(origin "$main")
 press "$main" "$mainini" CONTROL2_APPLY
-import -window root "$out/busy-1.png"
+# The second screenshot starts 300 ms after the first, whatever each takes to write its file.
+import -window root -quality 0 "$out/busy-1.png" &
+first=$!
 sleep 0.3
-import -window root "$out/busy-2.png"
+import -window root -quality 0 "$out/busy-2.png"
+wait "$first"
 press "$main" "$mainini" CONTROL_MINIMIZE
 for _ in $(seq 20); do
     xwininfo -id "$main" | grep -q 'IsViewable' || break
