@@ -21,21 +21,15 @@ fi
 
 build=$2
 out=$3
-dist=$build/dist
-home=$(mktemp -d)
 pid=
+# shellcheck source=tools/real-program.sh
+source "$(dirname "$0")/real-program.sh"
 cleanup() {
     [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
     rm -rf "$home"
 }
 trap cleanup EXIT
 
-export RX07B_DEVICE=sim RX07B_SIM_STATE=$out/sim-state.bin
-export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-rm -f "$RX07B_SIM_STATE"
-
-source "$(dirname "$0")/xdrive.sh"
 shot() {
     import -window root "$out/$1.png"
     echo "$out/$1.png"
@@ -43,10 +37,8 @@ shot() {
 
 "$dist/rx07b" &
 pid=$!
-main=$(xdotool search --sync --onlyvisible --name "$(main_caption "$dist")" | head -n 1)
+main=$(xdotool search --sync --onlyvisible --name "$caption" | head -n 1)
 sleep 2
-mainini=$dist/Skins/Main.ini
-dlgini=$dist/Skins/Composite.ini
 shot 00-main
 
 click "$main" "$mainini" KEY_01E

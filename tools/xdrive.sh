@@ -1,6 +1,6 @@
 # Helpers for driving the real program on an X display with xdotool, sourced by the scripts that
-# do (tools/keyshots.sh, tests/virtual). They expect $pid (the program) and $main (its main
-# window) once the program runs.
+# do (tools/real-program.sh for keyshots and applyshots, tests/virtual). They expect $pid (the
+# program) and $main (its main window) once the program runs.
 
 rect() {  # rect FILE KEY -> "x y w h"
     grep -m1 "^$2=" "$1" | cut -d= -f2 | tr -d '\r' | tr ',' ' '
@@ -9,11 +9,14 @@ origin() {  # origin WINDOW -> "x y"
     xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
         END {print x, y}'
 }
-click() {  # click WINDOW FILE KEY
+press() {  # press WINDOW FILE KEY: a click on the control's centre
     local ox oy x y w h
     read -r ox oy < <(origin "$1")
     read -r x y w h < <(rect "$2" "$3")
     xdotool mousemove $((ox + x + w / 2)) $((oy + y + h / 2)) click 1
+}
+click() {  # click WINDOW FILE KEY, then let the program answer
+    press "$@"
     sleep 0.6
 }
 dialog_window() {  # the program's visible window that is not the main one

@@ -1,6 +1,6 @@
 // Apply on the main window: writes the current profile only when changes wait, keeps Apply
-// available when the keyboard did not take them, shows its progress picture and hides it again,
-// and asks nothing while the key store is locked.
+// available when the keyboard did not take them, shows its progress picture while it writes and
+// hides it again, and asks nothing while the key store is locked.
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -42,18 +42,20 @@ TEST(Apply, WritesPendingChangesAndStaysEnabledWhenTheKeyboardRefuses) {
         SetEntry(profile, 30, {});
         session.Window().State().SetChangesPending(true);
         session.Button(ui::kApplyId).click();  // back to the keyboard's defaults
+        ASSERT_TRUE(session.WaitKeyboardIdle());
         ASSERT_EQ(CodeAt(SimMatrix(profile), positionA), (std::vector<std::uint8_t>{2, 2, 4}));
 
         SetEntry(profile, 30, {model::KeyActionType::SingleKey, 0, 48});
         session.Window().State().SetChangesPending(c.pending);
         korvel_sim_fault_refuse_send(static_cast<std::uint32_t>(c.refusedSends));
         session.Button(ui::kApplyId).click();
+        // The picture is up while the keyboard is written, and goes again.
+        EXPECT_TRUE(picture->isVisible());
+        ASSERT_TRUE(session.WaitKeyboardIdle());
         korvel_sim_fault_refuse_send(0);
         EXPECT_EQ(CodeAt(SimMatrix(profile), positionA) == (std::vector<std::uint8_t>{2, 2, 5}),
                   c.writtenAfter);
         EXPECT_EQ(session.Button(ui::kApplyId).isEnabled(), c.enabledAfter);
-        // The picture comes up once the writing has ended, and goes again.
-        EXPECT_TRUE(WaitFor([&] { return picture->isVisible(); }));
         EXPECT_TRUE(WaitFor([&] { return !picture->isVisible(); }));
         EXPECT_FALSE(session.Window().Timers().IsRunning(1050));
     }
@@ -75,6 +77,7 @@ TEST(Apply, MacrosTooLongAreToldAfterTheLockIsReleased) {
     }
     session.Window().State().SetChangesPending(true);
     session.Button(ui::kApplyId).click();
+    ASSERT_TRUE(session.WaitKeyboardIdle());
     EXPECT_TRUE(session.Button(ui::kApplyId).isEnabled());
     ASSERT_EQ(session.Prompts().Texts().size(), 1u);
     EXPECT_EQ(QString::fromStdU16String(session.Prompts().Texts()[0]),

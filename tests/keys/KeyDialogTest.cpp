@@ -199,6 +199,7 @@ TEST(KeyDialogRelease, NoGrabNoSwallowedKeyAfterCloseOrUnplug) {
     // Apply with the keyboard gone fails and stays available.
     session.Window().State().SetChangesPending(true);
     session.Button(ui::kApplyId).click();
+    ASSERT_TRUE(session.WaitKeyboardIdle());
     EXPECT_TRUE(session.Button(ui::kApplyId).isEnabled());
 
     // Keys reach ordinary widgets again.

@@ -54,6 +54,7 @@ TEST(TypicalRequest, KeyThenRecordedMacroReachTheKeyboardAndReadBack) {
         << session.Button(kButtonA).TooltipText().toStdString();
 
     session.Button(ui::kApplyId).click();
+    ASSERT_TRUE(session.WaitKeyboardIdle());
     EXPECT_FALSE(session.Button(ui::kApplyId).isEnabled());
     const int positionA = MatrixPositionOfUsage(0x04);
     ASSERT_GE(positionA, 0);
@@ -70,6 +71,7 @@ TEST(TypicalRequest, KeyThenRecordedMacroReachTheKeyboardAndReadBack) {
         EXPECT_FALSE(dialog.Macros().Recording());
     }));
     session.Button(ui::kApplyId).click();
+    ASSERT_TRUE(session.WaitKeyboardIdle());
     EXPECT_FALSE(session.Button(ui::kApplyId).isEnabled());
     EXPECT_TRUE(session.Prompts().Texts().empty());
 

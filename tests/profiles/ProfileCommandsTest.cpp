@@ -40,7 +40,11 @@ class ProfileCommands : public ::testing::Test {
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
-    void Click(int id) { session_.Window().OnCommand(id); }
+    // As a click on `id`, then until a keyboard write it started has completed.
+    void Click(int id) {
+        session_.Window().OnCommand(id);
+        ASSERT_TRUE(session_.WaitKeyboardIdle());
+    }
     bool Selected(int id) { return session_.Button(id).IsSelected(); }
     bool ApplyEnabled() { return session_.Window().State().ChangesPending(); }
 

@@ -89,6 +89,7 @@ class ProfileDialogs : public ::testing::Test {
 
 TEST_F(ProfileDialogs, ProfileManagerOpensFromItsButtonWithTheActiveRowCheckedAndCancelCloses) {
     session_.Window().OnCommand(1137);
+    ASSERT_TRUE(session_.WaitKeyboardIdle());
     auto& manager = OpenManager();
     CReportCtrl& list = manager.List();
     ASSERT_EQ(list.columnCount(), 3);
@@ -157,6 +158,7 @@ TEST_F(ProfileDialogs, ProfileManagerApplySelectsTheCheckedRowAndStoresTheList) 
     auto& manager = OpenManager();
     manager.List().SetItemStates(1, CReportCtrl::kChecked);
     manager.OnCommand(ui::kOkId);
+    ASSERT_TRUE(session_.WaitKeyboardIdle());
     EXPECT_FALSE(manager.isVisible());
     EXPECT_EQ(ActiveProfileOnKeyboard(), 1);
     const auto key = platform::AppSettingsKey(u"PROFILES");
@@ -169,10 +171,32 @@ TEST_F(ProfileDialogs, ProfileManagerApplySelectsTheCheckedRowAndStoresTheList) 
     EXPECT_FALSE(session_.Window().State().ChangesPending());
 }
 
+TEST_F(ProfileDialogs, ProfileManagerApplyWithARowPastTheKeyboardsProfilesSelectsNone) {
+    const int active = ActiveProfileOnKeyboard();
+    auto& manager = OpenManager();
+    session_.Prompts().QueueFiles({folder_ / "extra.vnp"});
+    manager.OnCommand(ui::kProfileAddId);
+    ASSERT_EQ(manager.List().GetItemCount(), 4);
+    manager.List().SetItemStates(3, CReportCtrl::kChecked);
+    manager.OnCommand(ui::kProfileApplyId);
+    ASSERT_TRUE(session_.WaitKeyboardIdle());
+    EXPECT_EQ(ActiveProfileOnKeyboard(), active);
+    manager.OnCommand(ui::kCancelId);
+
+    // The keyboard still takes the next Apply.
+    SetEntry(active, kG2Slot, kSingleB);
+    session_.Window().State().SetChangesPending(true);
+    session_.Window().OnCommand(ui::kApplyId);
+    ASSERT_TRUE(session_.WaitKeyboardIdle());
+    EXPECT_FALSE(session_.Window().State().ChangesPending());
+    EXPECT_TRUE(session_.Prompts().Texts().empty());
+}
+
 TEST_F(ProfileDialogs, SwitchWithPendingChangesAsksAndNoRestoresTheWorkingCopy) {
     SetEntry(0, kG2Slot, kSingleB);
     session_.Window().State().SetChangesPending(true);
     session_.Window().OnCommand(1136);  // answered No, the default
+    ASSERT_TRUE(session_.WaitKeyboardIdle());
     EXPECT_TRUE(Shown(session_.Prompts(), u"PROFILE_SELECT_PROMPT"));
     EXPECT_EQ(session_.Prompts().Requests()[0].defaultButton, PromptAnswer::No);
     EXPECT_EQ(EntryOf(0, kG2Slot).type, model::KeyActionType::Default);
@@ -181,8 +205,10 @@ TEST_F(ProfileDialogs, SwitchWithPendingChangesAsksAndNoRestoresTheWorkingCopy) 
 
     // Menu item 9000 + k selects profile k - 1; 9000 itself selects none.
     session_.Window().OnCommand(ui::kProfileMenuFirstCommand + 3);
+    ASSERT_TRUE(session_.WaitKeyboardIdle());
     EXPECT_EQ(ActiveProfileOnKeyboard(), 2);
     session_.Window().OnCommand(ui::kProfileMenuFirstCommand);
+    ASSERT_TRUE(session_.WaitKeyboardIdle());
     EXPECT_EQ(ActiveProfileOnKeyboard(), 2);
 }
 
@@ -218,6 +244,7 @@ TEST_F(ProfileDialogs, UpdateRefusesWithoutAProgramOrWithoutTheBootLoader) {
         }
         const auto shown = session_.Prompts().Texts().size();
         update.OnCommand(ui::kUpdateStartId);
+        ASSERT_TRUE(session_.WaitKeyboardIdle());
         korvel_sim_fault_refuse_send(0);
         ASSERT_GT(session_.Prompts().Texts().size(), shown);
         EXPECT_EQ(session_.Prompts().Texts().back(), skin::LoadText(c.message, 0));
@@ -237,12 +264,16 @@ TEST_F(ProfileDialogs, AProgramThatCannotStartLeavesTheKeyboardInItsBootLoader) 
     session_.Prompts().QueueFiles({Program("broken", false)});
     update.OnCommand(ui::kUpdateChooseId);
     update.OnCommand(ui::kUpdateStartId);
+    ASSERT_TRUE(session_.WaitKeyboardIdle());
     EXPECT_EQ(Triggers(), 1);
     EXPECT_TRUE(WaitFor([] { return korvel_sim_device_count() == 0; }));
     EXPECT_EQ(session_.Prompts().Texts().back(), skin::LoadText(u"UPDATE_CANNOT_RUN", 0));
-    EXPECT_TRUE(update.isVisible());
+    // The keyboard left for its boot loader: the window closes its dialogs as it does whenever
+    // the keyboard goes.
+    EXPECT_TRUE(WaitFor([&] { return !update.isVisible(); }));
     // The path is cleared: a second try asks for a program again and sends nothing.
     update.OnCommand(ui::kUpdateStartId);
+    ASSERT_TRUE(session_.WaitKeyboardIdle());
     EXPECT_EQ(session_.Prompts().Texts().back(), skin::LoadText(u"UPDATE_CHOOSE_FILE", 0));
     EXPECT_EQ(Triggers(), 1);
 }
@@ -254,6 +285,7 @@ TEST_F(ProfileDialogs, SafetyCopyIsOfferedBackOnceWhenTheKeyboardReturns) {
     ASSERT_EQ(model::WriteProfileFile(file, model::ProcessKeyStore()), 1);
     session_.Prompts().QueueFiles({file});
     session_.Window().OnCommand(ui::kRestoreCommand);
+    ASSERT_TRUE(session_.WaitKeyboardIdle());
     const std::uint8_t mode = 5;
     korvel_sim_write_area(KORVEL_SIM_AREA_LIGHTING, model::kLightingRecordSize, &mode, 1);
     const auto matrices = Area(KORVEL_SIM_AREA_KEY_MATRICES);
@@ -266,6 +298,7 @@ TEST_F(ProfileDialogs, SafetyCopyIsOfferedBackOnceWhenTheKeyboardReturns) {
     update.OnCommand(ui::kUpdateChooseId);
     update.reject();
     OpenUpdate().OnCommand(ui::kUpdateStartId);
+    ASSERT_TRUE(session_.WaitKeyboardIdle());
     EXPECT_EQ(Triggers(), 1);
     ASSERT_TRUE(WaitFor([this] { return Ran("flash"); }));
     EXPECT_FALSE(update.isVisible());
@@ -303,6 +336,7 @@ TEST_F(ProfileDialogs, SafetyCopyThatCannotBeWrittenAsksBeforeTheBootCommand) {
     session_.Prompts().QueueFiles({Program("flash", true)});
     update.OnCommand(ui::kUpdateChooseId);
     update.OnCommand(ui::kUpdateStartId);  // answered No, the default
+    ASSERT_TRUE(session_.WaitKeyboardIdle());
     ASSERT_EQ(session_.Prompts().Requests().size(), 1u);
     EXPECT_EQ(session_.Prompts().Requests()[0].defaultButton, PromptAnswer::No);
     EXPECT_EQ(Triggers(), 0);

@@ -147,4 +147,8 @@ std::int64_t MainWindowSession::Send(std::uint32_t message, std::uint64_t wParam
     return platform::SendWindowMessage(window_.get(), {message, wParam, lParam});
 }
 
+bool MainWindowSession::WaitKeyboardIdle(int timeoutMs) {
+    return WaitFor([this] { return !window_->State().KeyboardBusy(); }, timeoutMs);
+}
+
 }  // namespace rx::test

@@ -88,6 +88,8 @@ class MainWindowSession {
     int Shows() const { return *shows_; }
     bool RunEnded() const { return runEnded_; }
     std::int64_t Send(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam = 0);
+    // Runs the event loop until no keyboard write runs and its completion has run.
+    bool WaitKeyboardIdle(int timeoutMs = 60000);
 
   private:
     QTemporaryDir root_;

@@ -97,7 +97,11 @@ class LightingWindow {
     QWidget& Control(int id) { return *controls::FindControl(Window(), id); }
     QComboBox& List(int id) { return static_cast<QComboBox&>(Control(id)); }
 
-    void ClickSwitch() { Window().OnCommand(ui::kLightingSwitchId); }
+    // Turning the switch on selects the profile on the keyboard first: waits for that write.
+    void ClickSwitch() {
+        Window().OnCommand(ui::kLightingSwitchId);
+        session_.WaitKeyboardIdle();
+    }
     // Started with the keyboard, then the lighting switch turned on.
     bool SwitchedOn() {
         if (!started_) {

@@ -253,6 +253,7 @@ TEST(MainWindowKeys, ProfileChangedOnTheKeyboardShowsThatProfile) {
         return !texts.empty() &&
                QString::fromStdU16String(texts.back()) == Text(u"PROFILE_SELECT_PROMPT");
     }));
+    ASSERT_TRUE(session.WaitKeyboardIdle());
     EXPECT_TRUE(session.Button(ui::kFirstProfileButtonId + 2).IsSelected());
     EXPECT_FALSE(session.Button(ui::kFirstProfileButtonId).IsSelected());
     EXPECT_FALSE(session.Window().State().ColourPickMode());

@@ -1,10 +1,12 @@
 #include "ui/dialogs/CVantor_DlgProfile.h"
 
 #include <QHeaderView>
+#include <QPointer>
 #include <cstdio>
 #include <mutex>
 
 #include "controls/ControlId.h"
+#include "device/Commands.h"
 #include "lang/LanguageTables.h"
 #include "model/ProfileFile.h"
 #include "model/WorkingCopy.h"
@@ -153,6 +155,10 @@ void CVantor_DlgProfile::ShowActiveProfile(int profile) {
 }
 
 void CVantor_DlgProfile::OnCommand(int id) {
+    // Apply and OK write to the keyboard: while another write runs they do nothing.
+    if (state_.KeyboardBusy() && (id == kProfileApplyId || id == 1)) {
+        return;
+    }
     switch (id) {
         case kProfileAddId:
             OnAdd();
@@ -226,16 +232,30 @@ void CVantor_DlgProfile::OnApply() {
         services_.settings.WriteString(key, ListValueName(r + 1), path.toStdU16String());
     }
     services_.settings.WriteString(key, ListValueName(0), QString::number(rows).toStdU16String());
+    // Rows past the keyboard's profiles are files of the list only: selecting one would put a
+    // profile number the keyboard cannot hold into its settings.
     const int checked = list_->GetFirstItem(controls::CReportCtrl::kChecked);
-    if (checked >= 0) {
-        services_.keyboardState.SelectProfile(host_.Exchange(), checked);
-    }
-    model::ReloadFromKeyboard(services_.keyStore, services_.keyboardState, host_.Exchange(),
-                              services_.paths.perUserFolder, services_.paths.defaultColourPrefix);
-    host_.RefreshKeyPromptsAndDisplay();
-    buildProfileMenu_();
-    SetModified(false);
-    state_.SetChangesPending(false);
+    const bool select = checked >= 0 && checked < device::kProfileCount;
+    // The window runs the completion; the dialog may be gone by then, so nothing of it is used
+    // unguarded.
+    host_.RunKeyboardJob([&host = host_, &state = state_, &services = services_,
+                          buildProfileMenu = buildProfileMenu_,
+                          dialog = QPointer<CVantor_DlgProfile>(this), checked, select,
+                          &exchange = host_.Exchange()] {
+        if (select) {
+            services.keyboardState.SelectProfile(exchange, checked);
+        }
+        model::ReloadFromKeyboard(services.keyStore, services.keyboardState, exchange,
+                                  services.paths.perUserFolder, services.paths.defaultColourPrefix);
+        return KeyboardCompletion([&host, &state, buildProfileMenu, dialog] {
+            host.RefreshKeyPromptsAndDisplay();
+            buildProfileMenu();
+            if (dialog) {
+                dialog->SetModified(false);
+            }
+            state.SetChangesPending(false);
+        });
+    });
 }
 
 void CVantor_DlgProfile::reject() {

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QPointer>
 #include <system_error>
 
 #include "controls/ControlId.h"
@@ -41,11 +42,13 @@ constexpr DialogButton kButtons[] = {{kUpdateChooseId, u"CONTROL_OPENButton"},
 
 }  // namespace
 
-CVantor_DlgUpdate::CVantor_DlgUpdate(MainWindowHost& host, MainWindowServices& services,
+CVantor_DlgUpdate::CVantor_DlgUpdate(MainWindowHost& host, const WindowState& state,
+                                     MainWindowServices& services,
                                      std::filesystem::path& updatePath)
     : CBaseDialog(kUpdateTemplateId, &host.Window(), services.paths.updateSkinFile,
                   services.paths.skinFolder),
       host_(host),
+      state_(state),
       services_(services),
       updatePath_(updatePath) {
     setWindowModality(Qt::ApplicationModal);
@@ -105,6 +108,10 @@ void CVantor_DlgUpdate::ShowSafetyNote() {
 }
 
 void CVantor_DlgUpdate::OnCommand(int id) {
+    // Both read or write the keyboard: while another write runs they do nothing.
+    if (state_.KeyboardBusy() && (id == kUpdateStartId || id == kUpdateBackupId)) {
+        return;
+    }
     switch (id) {
         case kUpdateChooseId:
             OnChoose();
@@ -156,46 +163,65 @@ void CVantor_DlgUpdate::OnUpdate() {
         Tell(u"UPDATE_CHOOSE_FILE", kChooseFixed);
         return;
     }
-    if (!TakeSafetyCopy()) {
-        return;
-    }
+    const std::string stamp =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
     const auto root = model::SafetyCopyRoot(services_.paths.perUserFolder);
-    if (device::SendUpdateTrigger(host_.Exchange()) != 1) {
-        // The keyboard stays as it is: nothing to offer back.
-        model::ClearPendingSafetyCopy(root);
-        Tell(u"UPDATE_NO_BOOT", kBootFixed);
-        return;
-    }
-    const std::filesystem::path program = updatePath_;
-    updatePath_.clear();
-    if (platform::StartBackgroundProgram(program) == 1) {
-        done(QDialog::Accepted);
-        return;
-    }
-    Tell(u"UPDATE_CANNOT_RUN", kCannotRunFixed);
+    // The lighting model is read by nothing on the UI thread while the keyboard is busy.
+    host_.RunKeyboardJob([this, stamp, root, &lighting = host_.Lighting(),
+                          &exchange = host_.Exchange()] {
+        const int copied = TakeSafetyCopy(lighting, exchange, root, stamp);
+        return KeyboardCompletion([this, dialog = QPointer<CVantor_DlgUpdate>(this), copied, root] {
+            if (dialog && (copied == 1 || SafetyCopyFailedGoOn(root))) {
+                TriggerUpdate(root);
+            }
+        });
+    });
 }
 
-bool CVantor_DlgUpdate::TakeSafetyCopy() {
-    const auto& paths = services_.paths;
-    model::LightingModel& lighting = host_.Lighting();
+int CVantor_DlgUpdate::TakeSafetyCopy(model::LightingModel& lighting,
+                                      device::CommandExchange& exchange,
+                                      const std::filesystem::path& root, const std::string& stamp) {
     const int profile = lighting.Profile();
     lighting.LoadLighting(profile, model::LightingModel::UserSets::kSkip);
     model::LightingRecords records{};
     for (int p = 0; p < device::kProfileCount; ++p) {
         records[static_cast<std::size_t>(p)] = lighting.Record(p);
     }
-    const std::string stamp =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
-    const auto root = model::SafetyCopyRoot(paths.perUserFolder);
-    if (model::WriteSafetyCopy(root, stamp, records, services_.keyboardState, host_.Exchange()) ==
-        1) {
-        return true;
-    }
+    return model::WriteSafetyCopy(root, stamp, records, services_.keyboardState, exchange);
+}
+
+bool CVantor_DlgUpdate::SafetyCopyFailedGoOn(const std::filesystem::path& root) {
     const std::u16string question =
         skin::FormatText(TextOr(u"UPDATE_SAFETY_FAILED", kSafetyFailedFixed), {root.u16string()});
     return services_.prompt.Message(question, u"", platform::PromptButtons::YesNo,
                                     platform::PromptIcon::Warning, true,
                                     platform::PromptAnswer::No) == platform::PromptAnswer::Yes;
+}
+
+void CVantor_DlgUpdate::TriggerUpdate(const std::filesystem::path& root) {
+    host_.RunKeyboardJob([this, root, &exchange = host_.Exchange()] {
+        const bool booted = device::SendUpdateTrigger(exchange) == 1;
+        if (!booted) {
+            // The keyboard stays as it is: nothing to offer back.
+            model::ClearPendingSafetyCopy(root);
+        }
+        return KeyboardCompletion([this, dialog = QPointer<CVantor_DlgUpdate>(this), booted] {
+            if (!dialog) {
+                return;
+            }
+            if (!booted) {
+                Tell(u"UPDATE_NO_BOOT", kBootFixed);
+                return;
+            }
+            const std::filesystem::path program = updatePath_;
+            updatePath_.clear();
+            if (platform::StartBackgroundProgram(program) == 1) {
+                done(QDialog::Accepted);
+                return;
+            }
+            Tell(u"UPDATE_CANNOT_RUN", kCannotRunFixed);
+        });
+    });
 }
 
 void CVantor_DlgUpdate::OnBackup() {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <string>
 
 #include "controls/CBaseDialog.h"
 #include "controls/CPngButton.h"
@@ -13,6 +14,11 @@
 #include "skin/qt/StateSurface.h"
 #include "ui/host/MainWindowHost.h"
 #include "ui/host/MainWindowServices.h"
+#include "ui/host/WindowState.h"
+
+namespace rx::model {
+class LightingModel;
+}
 
 namespace rx::ui {
 
@@ -26,7 +32,7 @@ class CVantor_DlgUpdate : public controls::CBaseDialog {
     Q_OBJECT
   public:
     // `updatePath` is the chosen program, kept by the caller between openings.
-    CVantor_DlgUpdate(MainWindowHost& host, MainWindowServices& services,
+    CVantor_DlgUpdate(MainWindowHost& host, const WindowState& state, MainWindowServices& services,
                       std::filesystem::path& updatePath);
     ~CVantor_DlgUpdate() override;
 
@@ -45,15 +51,21 @@ class CVantor_DlgUpdate : public controls::CBaseDialog {
 
   private:
     void OnChoose();
+    // The safety copy, then the boot command and the update program, each write on the
+    // keyboard worker.
     void OnUpdate();
     void OnBackup();
-    // The safety copy before the boot command; false when the user would rather not go on
-    // without it.
-    bool TakeSafetyCopy();
+    // The safety copy before the boot command, 1 when written. Keyboard worker.
+    int TakeSafetyCopy(model::LightingModel& lighting, device::CommandExchange& exchange,
+                       const std::filesystem::path& root, const std::string& stamp);
+    // Asks whether to update without the safety copy; No is the default.
+    bool SafetyCopyFailedGoOn(const std::filesystem::path& root);
+    void TriggerUpdate(const std::filesystem::path& root);
     void ShowSafetyNote();
     void Tell(std::u16string_view key, std::u16string_view fixed);
 
     MainWindowHost& host_;
+    const WindowState& state_;
     MainWindowServices& services_;
     std::filesystem::path& updatePath_;
     controls::ColorStatic* pathStatic_ = nullptr;

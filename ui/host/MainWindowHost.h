@@ -3,6 +3,8 @@
 // window is composed. Dialogs include this header, never the window's own.
 #pragma once
 
+#include <functional>
+
 #include "controls/CBaseDialog.h"
 #include "controls/CPngButton.h"
 #include "device/CommandExchange.h"
@@ -11,6 +13,13 @@
 namespace rx::ui {
 
 class KeyGrid;
+
+// What a keyboard job hands back to run on the UI thread once it has finished; may be empty.
+using KeyboardCompletion = std::function<void()>;
+// Runs on the keyboard worker, never asks the user anything and touches no UI object.
+using KeyboardJob = std::function<KeyboardCompletion()>;
+// Told on the UI thread whether a profile switch was made.
+using SwitchDone = std::function<void(bool switched)>;
 
 class MainWindowHost {
   public:
@@ -28,8 +37,13 @@ class MainWindowHost {
 
     // Runs a command as a click on control `id` would.
     virtual void RunCommand(int id) = 0;
-    // The profile switch with its questions; false when refused or failed.
-    virtual bool SwitchProfile(int profile) = 0;
+    // Runs `job` on the keyboard worker while the window stays busy; its completion runs on the
+    // UI thread while the window exists. 1 when taken, kKeyboardBusy while another write runs.
+    // Events that would take the key store lock meanwhile are handled after the completion.
+    virtual int RunKeyboardJob(KeyboardJob job) = 0;
+    // The profile switch with its questions; `then(false)` when refused or failed, `then(true)`
+    // once the keyboard took it. `then` may be empty.
+    virtual void SwitchProfile(int profile, SwitchDone then) = 0;
     // Whether the key assignment dialog is open: no profile may change under it.
     virtual bool KeyDialogOpen() const = 0;
 

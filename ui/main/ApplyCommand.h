@@ -1,16 +1,41 @@
 // Apply (control 1006): writes the pending key assignments and macros of the current profile to
-// the keyboard while the busy indicator runs, and keeps the per-user working copy in step. Apply
-// stays enabled unless both the working copy and the keyboard took the key store, so that the
-// user can try again.
+// the keyboard on the keyboard worker, and keeps the per-user working copy in step. Apply stays
+// enabled unless both the working copy and the keyboard took the key store, so that the user can
+// try again. The write is split so that Default and the profile switch can run it inside their
+// own keyboard job: the request is taken on the UI thread, the write runs on the worker, the
+// result is shown on the UI thread.
 #pragma once
 
+#include <filesystem>
+
+#include "device/CommandExchange.h"
+#include "model/KeyStoreTransfer.h"
 #include "ui/host/MainWindowHost.h"
 #include "ui/host/MainWindowServices.h"
 #include "ui/host/WindowState.h"
 #include "ui/main/MainWindowPart.h"
-#include "ui/main/ProgressIndicator.h"
 
 namespace rx::ui {
+
+// What Apply writes, as the window stood when it was asked for.
+struct ApplyRequest {
+    bool changesPending = false;
+    std::filesystem::path perUserFolder;
+};
+
+struct ApplyResult {
+    // 1 when the working copy and the keyboard both took the key store.
+    int written = 0;
+    model::SendNotice notice = model::SendNotice::None;
+};
+
+ApplyRequest MakeApplyRequest(const WindowState& state, const MainWindowServices& services);
+// Saves the working copy and sends the current profile under the key store lock; nothing when
+// no change waits. Keyboard worker.
+ApplyResult WriteApply(const ApplyRequest& request, const MainWindowServices& services,
+                       device::CommandExchange& exchange);
+// Disables Apply when written, then tells the notice. UI thread, no lock held.
+void FinishApply(WindowState& state, const ApplyResult& result);
 
 class ApplyCommand final : public MainWindowPart {
   public:
@@ -21,17 +46,14 @@ class ApplyCommand final : public MainWindowPart {
     void OnLanguage(int) override {}
     void Cancel() override {}
 
-    // 1 when the changes were written and Apply was disabled; 0 when nothing was pending or
-    // something failed.
+    // Hands the write to the keyboard worker; 1 when taken, kKeyboardBusy while another write
+    // runs.
     int Apply();
 
   private:
-    void ShowProgress(bool shown);
-
     MainWindowHost& host_;
     WindowState& state_;
     const MainWindowServices& services_;
-    ProgressIndicator progress_;
 };
 
 }  // namespace rx::ui

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <mutex>
 #include <string>
 
@@ -31,6 +32,8 @@ namespace {
 
 constexpr int kFrameValue = 50;
 constexpr int kProgressFrameCount = 10;
+constexpr int kProgressPeriodMs = 50;
+constexpr qint64 kBusyPictureMinimumMs = 100;
 
 int ClampLanguage(std::int64_t index) {
     return index < 0 || index > 3 ? 0 : static_cast<int>(index);
@@ -40,6 +43,8 @@ int ClampLanguage(std::int64_t index) {
 
 CVantorDlg::~CVantorDlg() {
     closing_ = true;
+    // A running write finishes before anything it uses goes; its completion is dropped.
+    worker_.reset();
     deviceThreads_.Close();
     // Device threads waiting in a sent message are answered at once; the library's callbacks
     // stop reaching presence before it goes.
@@ -96,22 +101,22 @@ std::int64_t CVantorDlg::OnWindowMessage(const platform::WindowMessage& message)
             if (!tagged(kProfileTag)) {
                 return 0;
             }
-            OnKeyboardConnected();
+            HandleWhenIdle([this] { OnKeyboardConnected(); });
             return 1;
         case kKeyboardGoneMessage:
-            OnKeyboardGone();
+            HandleWhenIdle([this] { OnKeyboardGone(); });
             return 1;
         case kGBankMessage:
             if (!tagged(kGBankTag)) {
                 return 0;
             }
-            RefreshGButtons();
+            HandleWhenIdle([this] { RefreshGButtons(); });
             return 1;
         case kLanguageMessage:
             if (!tagged(kLanguageTag)) {
                 return 0;
             }
-            OnLanguage(message.lParam);
+            HandleWhenIdle([this, language = message.lParam] { OnLanguage(language); });
             return 1;
         case kCommandMessage:
             OnCommand(static_cast<int>(message.wParam));
@@ -119,8 +124,10 @@ std::int64_t CVantorDlg::OnWindowMessage(const platform::WindowMessage& message)
         case kPortMessage:
             return OnPortRequest(message);
         case kSliderMessage:
-            lightingEditor_->OnSlider(static_cast<int>(message.wParam),
-                                      static_cast<int>(message.lParam));
+            HandleWhenIdle([this, slider = static_cast<int>(message.wParam),
+                            value = static_cast<int>(message.lParam)] {
+                lightingEditor_->OnSlider(slider, value);
+            });
             return 1;
         default:
             return 0;
@@ -141,10 +148,12 @@ std::int64_t CVantorDlg::OnPortRequest(const platform::WindowMessage& message) {
             shell::Trace("icon " + std::to_string(message.lParam));
             return 1;
         case kPortProfileButtons:
-            ShowProfileButtons(static_cast<int>(message.lParam));
+            HandleWhenIdle([this, profile = static_cast<int>(message.lParam)] {
+                ShowProfileButtons(profile);
+            });
             return 1;
         case kPortGBank:
-            ShowGBank(message.lParam ? 1 : 0);
+            HandleWhenIdle([this, bank = message.lParam ? 1 : 0] { ShowGBank(bank); });
             return 1;
         case kPortDefaultMatrixPrompt:
             // A keyboard this user may not open answers nothing: say why, once, instead.
@@ -264,12 +273,17 @@ void CVantorDlg::OnProfileChangedOnKeyboard() {
     lightingEditor_->Reload(model::LightingModel::UserSets::kLoad);
     lightingEditor_->SwitchOffAfterProfileChange();
     // The profile switch asks about pending edits and shows the new profile's assignments.
-    SwitchProfile(services_.keyboardState.CachedProfile());
-    state_.SetColourPickMode(false);
+    SwitchProfile(services_.keyboardState.CachedProfile(),
+                  [this](bool) { state_.SetColourPickMode(false); });
 }
 
 void CVantorDlg::OnTimer(int id) {
     if (closing_) {
+        return;
+    }
+    // The other timers read the keyboard or the lighting model: they fire again once the
+    // keyboard is idle.
+    if (state_.KeyboardBusy() && id != kProgressTimer) {
         return;
     }
     switch (id) {
@@ -311,10 +325,71 @@ void CVantorDlg::OnStateChanged(WindowState::Field field) {
                 timers_.Kill(kPreviewTimer);
             }
             break;
+        case WindowState::Field::KeyboardBusy:
+            if (state_.KeyboardBusy()) {
+                ShowBusyPicture(true);
+                break;
+            }
+            if (const qint64 left = kBusyPictureMinimumMs - busyShown_.elapsed(); left > 0) {
+                QTimer::singleShot(left, this, [this] {
+                    if (!state_.KeyboardBusy()) {
+                        ShowBusyPicture(false);
+                    }
+                });
+            } else {
+                ShowBusyPicture(false);
+            }
+            RunDeferred();
+            break;
         case WindowState::Field::CurrentProfile:
         case WindowState::Field::ColourPickMode:
-        case WindowState::Field::KeyboardBusy:
             break;
+    }
+}
+
+void CVantorDlg::ShowBusyPicture(bool shown) {
+    if (QWidget* picture = controls::FindControl(*this, kProgressPictureId)) {
+        picture->setVisible(shown);
+    }
+    if (shown) {
+        busyShown_.start();
+        timers_.Set(kProgressTimer, kProgressPeriodMs);
+    } else {
+        timers_.Kill(kProgressTimer);
+    }
+}
+
+int CVantorDlg::RunKeyboardJob(KeyboardJob job) {
+    const int taken =
+        worker_->Run(*this, std::move(job), [this](const KeyboardCompletion& completion) {
+            if (completion) {
+                completion();
+            }
+            // The completion may have handed the worker its next job.
+            state_.SetKeyboardBusy(worker_->Busy());
+        });
+    if (taken == 1) {
+        state_.SetKeyboardBusy(true);
+    }
+    return taken;
+}
+
+void CVantorDlg::HandleWhenIdle(std::function<void()> handle) {
+    if (state_.KeyboardBusy()) {
+        deferred_.push_back(std::move(handle));
+    } else {
+        handle();
+    }
+}
+
+void CVantorDlg::RunDeferred() {
+    // A deferred event may start the next write: the rest waits for that one.
+    while (!deferred_.empty() && !state_.KeyboardBusy()) {
+        const std::function<void()> handle = std::move(deferred_.front());
+        deferred_.pop_front();
+        if (!closeStarted_ && !closing_) {
+            handle();
+        }
     }
 }
 
@@ -341,7 +416,7 @@ void CVantorDlg::OnCommand(int id) {
     if (closing_ || !grid_) {
         return;
     }
-    commands_.Run(id);
+    commands_.Run(id, state_.KeyboardBusy());
 }
 
 void CVantorDlg::OnKeyClick(int controlId) {
@@ -359,8 +434,8 @@ void CVantorDlg::OnKeyClick(int controlId) {
     }
 }
 
-bool CVantorDlg::SwitchProfile(int profile) {
-    return profileCommands_->SwitchProfile(profile);
+void CVantorDlg::SwitchProfile(int profile, SwitchDone then) {
+    profileCommands_->SwitchProfile(profile, std::move(then));
 }
 
 bool CVantorDlg::KeyDialogOpen() const {
@@ -478,11 +553,14 @@ void CVantorDlg::accept() {
 }
 
 void CVantorDlg::CloseProgram() {
-    if (closing_) {
+    if (closing_ || closeStarted_) {
         return;
     }
+    closeStarted_ = true;
     // Questions open or still to come get their default answers: nobody is there to answer.
     services_.prompt.Shutdown();
+    // A write is never cut in half; a close or /Kill arriving meanwhile finds closeStarted_ set.
+    worker_->WaitIdle();
     hide();
     shell::ShutdownHooks hooks;
     hooks.cancelDialogs = [this] {

@@ -10,9 +10,11 @@
 // (MainWindowButtons, MainWindowControlIds.h).
 #pragma once
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -31,6 +33,7 @@
 #include "ui/main/DeviceThreadAdapter.h"
 #include "ui/main/KeyButtonPrompts.h"
 #include "ui/main/KeyGrid.h"
+#include "ui/main/KeyboardWorker.h"
 #include "ui/main/LightingPanel.h"
 #include "ui/main/MainWindowButtons.h"
 #include "ui/main/MainWindowControlIds.h"
@@ -67,7 +70,8 @@ class CVantorDlg : public controls::CBaseDialog, public MainWindowHost {
     model::LightingModel& Lighting() override { return *lighting_; }
     int GBank() const override;
     void RunCommand(int id) override { OnCommand(id); }
-    bool SwitchProfile(int profile) override;
+    int RunKeyboardJob(KeyboardJob job) override;
+    void SwitchProfile(int profile, SwitchDone then) override;
     bool KeyDialogOpen() const override;
     void RefreshKeyPrompts() override;
     // Takes the key store lock.
@@ -87,7 +91,8 @@ class CVantorDlg : public controls::CBaseDialog, public MainWindowHost {
 
     // A command: a click on control `id`, or a menu command.
     void OnCommand(int id);
-    // The closing sequence: hide, shut down, end the run.
+    // The closing sequence: waits for a running keyboard write, then hides, shuts down and ends
+    // the run.
     void CloseProgram();
 
     bool WindowReady() const { return windowReady_; }
@@ -135,6 +140,11 @@ class CVantorDlg : public controls::CBaseDialog, public MainWindowHost {
     void OnLanguage(std::int64_t languageIndex);
     void OnKeyClick(int controlId);
     void ShowProgressFrame();
+    void ShowBusyPicture(bool shown);
+    // Runs `handle` now, or after the running keyboard write has completed when it would take the
+    // key store lock or touch the keyboard meanwhile.
+    void HandleWhenIdle(std::function<void()> handle);
+    void RunDeferred();
     void ShowGBank(int bank);
     void ShowProfileButtons(int profile);
     QString Text(std::u16string_view key) const;
@@ -168,8 +178,18 @@ class CVantorDlg : public controls::CBaseDialog, public MainWindowHost {
     ProfileCommands* profileCommands_ = nullptr;
     WebAddresses addresses_;
 
+    // The one thread that writes to the keyboard; it goes first, before what its jobs use.
+    std::unique_ptr<KeyboardWorker> worker_ = std::make_unique<KeyboardWorker>();
+    // Events that arrived while the keyboard was busy, in the order they came.
+    std::deque<std::function<void()>> deferred_;
+    // The busy picture stays for at least a moment, so that even a short write is seen.
+    QElapsedTimer busyShown_;
+
     std::atomic<bool> windowReady_{false};
     std::atomic<bool> closing_{false};
+    // Set when the closing sequence begins: a second close arriving while it waits for the
+    // keyboard does not start it again.
+    bool closeStarted_ = false;
     int progressFrame_ = 0;
 };
 

@@ -162,18 +162,31 @@ void CVantorDlg::RegisterCommands() {
     });
     commands_.Add(kMacroButtonId, [this](int) { OnKeyClick(model::GButtonControlIds()[8]); });
     // The profile menu's items select profiles through the profile commands, which register them.
-    commands_.Add(kBrandLinkId, [this](int) { OpenWithDesktop(addresses_.link); });
-    commands_.Add(kMakerLinkId, [this](int) { OpenWithDesktop(addresses_.maker); });
-    commands_.Add(kSiteLinkId, [this](int) { OpenWithDesktop(addresses_.site); });
-    commands_.Add(kSocialLink1Id, [this](int) { OpenWithDesktop(addresses_.social1); });
-    commands_.Add(kSocialLink2Id, [this](int) { OpenWithDesktop(addresses_.social2); });
-    commands_.Add(kHelpId, [this](int) { OpenHelp(); });
-    commands_.Add(kMinimizeId, [this](int) { showMinimized(); });
+    // These touch neither the keyboard nor the key store: they run while a write runs too, and
+    // closing waits for the write.
+    constexpr auto kRuns = CommandTable::WhileBusy::Runs;
+    commands_.Add(
+        kBrandLinkId, [this](int) { OpenWithDesktop(addresses_.link); }, kRuns);
+    commands_.Add(
+        kMakerLinkId, [this](int) { OpenWithDesktop(addresses_.maker); }, kRuns);
+    commands_.Add(
+        kSiteLinkId, [this](int) { OpenWithDesktop(addresses_.site); }, kRuns);
+    commands_.Add(
+        kSocialLink1Id, [this](int) { OpenWithDesktop(addresses_.social1); }, kRuns);
+    commands_.Add(
+        kSocialLink2Id, [this](int) { OpenWithDesktop(addresses_.social2); }, kRuns);
+    commands_.Add(
+        kHelpId, [this](int) { OpenHelp(); }, kRuns);
+    commands_.Add(
+        kMinimizeId, [this](int) { showMinimized(); }, kRuns);
     for (int id : {kCloseId, kTrayExitCommand, kCommandMenuExit}) {
-        commands_.Add(id, [this](int) { CloseProgram(); });
+        commands_.Add(
+            id, [this](int) { CloseProgram(); }, kRuns);
     }
-    commands_.Add(kTrayOpenCommand, [this](int) { OnOpen(); });
-    commands_.Add(kTrayAutostartCommand, [this](int) { ToggleAutostart(); });
+    commands_.Add(
+        kTrayOpenCommand, [this](int) { OnOpen(); }, kRuns);
+    commands_.Add(
+        kTrayAutostartCommand, [this](int) { ToggleAutostart(); }, kRuns);
     commands_.Add(kCommandReloadLighting, [this](int) {
         lightingEditor_->Reload(model::LightingModel::UserSets::kSkip);
         tray_->SetTooltipText(Text(u"KEYBOARD_TRAY_DESC"));

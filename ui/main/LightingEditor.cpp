@@ -102,8 +102,13 @@ void LightingEditor::OnSwitchClick() {
     }
     if (lighting_->State().lightingEditMode) {
         SwitchOff();
-    } else if (host_.SwitchProfile(services_.keyboardState.CurrentProfile(host_.Exchange()))) {
-        SwitchOn();
+    } else {
+        host_.SwitchProfile(services_.keyboardState.CurrentProfile(host_.Exchange()),
+                            [this](bool switched) {
+                                if (switched) {
+                                    SwitchOn();
+                                }
+                            });
     }
 }
 

@@ -17,6 +17,7 @@
 #include "ui/dialogs/CVantor_DlgUpdate.h"
 #include "ui/dialogs/FixedText.h"
 #include "ui/dialogs/ProfileFiles.h"
+#include "ui/main/ApplyCommand.h"
 #include "ui/main/CommandTable.h"
 #include "ui/main/MainWindowControlIds.h"
 #include "ui/notices/ResultNotices.h"
@@ -70,7 +71,7 @@ void ProfileCommands::RegisterCommands(CommandTable& table) {
     table.Add(kRestoreCommand, [this](int) { RestoreFromFile(); });
     table.Add(kBackupCommand, [this](int) { BackUpToFile(); });
     table.AddRange(kProfileMenuFirstCommand, kProfileMenuLastCommand,
-                   [this](int id) { SwitchProfile(id - kProfileMenuFirstCommand - 1); });
+                   [this](int id) { SwitchProfile(id - kProfileMenuFirstCommand - 1, {}); });
 }
 
 void ProfileCommands::OnLanguage(int) {
@@ -90,7 +91,7 @@ void ProfileCommands::Cancel() {
 
 void ProfileCommands::OpenUpdate() {
     if (!update_) {
-        update_ = std::make_unique<CVantor_DlgUpdate>(host_, services_, updatePath_);
+        update_ = std::make_unique<CVantor_DlgUpdate>(host_, state_, services_, updatePath_);
     }
     update_->Open();
 }
@@ -114,20 +115,23 @@ void ProfileCommands::OnKeyboardConnected() {
                                  platform::PromptAnswer::No) != platform::PromptAnswer::Yes) {
         return;
     }
-    if (!Restore(model::SafetyCopyKeys(*copy))) {
-        return;
-    }
-    const auto records = model::ReadSafetyLighting(*copy);
-    if (!records) {
-        return;
-    }
-    model::LightingModel& lighting = host_.Lighting();
-    for (int p = 0; p < device::kProfileCount; ++p) {
-        lighting.WriteLightingField(p, 0, (*records)[static_cast<std::size_t>(p)]);
-    }
-    lighting.LoadLighting(state_.CurrentProfile(), model::LightingModel::UserSets::kLoad);
-    host_.RefreshLightingPanel();
-    ShowReportRate(lighting.State().reportRate);
+    Restore(model::SafetyCopyKeys(*copy), [this, folder = *copy](bool restored) {
+        if (!restored) {
+            return;
+        }
+        const auto records = model::ReadSafetyLighting(folder);
+        if (!records) {
+            return;
+        }
+        // The lighting model is read by the panel on this thread: its writes stay here.
+        model::LightingModel& lighting = host_.Lighting();
+        for (int p = 0; p < device::kProfileCount; ++p) {
+            lighting.WriteLightingField(p, 0, (*records)[static_cast<std::size_t>(p)]);
+        }
+        lighting.LoadLighting(state_.CurrentProfile(), model::LightingModel::UserSets::kLoad);
+        host_.RefreshLightingPanel();
+        ShowReportRate(lighting.State().reportRate);
+    });
 }
 
 void ProfileCommands::OpenManager() {
@@ -162,24 +166,31 @@ void ProfileCommands::OnProfileButton(int profile) {
     if (services_.keyboardState.CurrentProfile(host_.Exchange()) == profile) {
         return;
     }
-    if (!SwitchProfile(profile)) {
-        return;
-    }
-    for (int p = 0; p < device::kProfileCount; ++p) {
-        host_.Button(kFirstProfileButtonId + p).SetSelected(p == profile, true);
-    }
-    state_.SetColourPickMode(false);
+    SwitchProfile(profile, [this, profile](bool switched) {
+        if (!switched) {
+            return;
+        }
+        for (int p = 0; p < device::kProfileCount; ++p) {
+            host_.Button(kFirstProfileButtonId + p).SetSelected(p == profile, true);
+        }
+        state_.SetColourPickMode(false);
+    });
 }
 
-bool ProfileCommands::SwitchProfile(int profile) {
+void ProfileCommands::SwitchProfile(int profile, SwitchDone then) {
+    if (!then) {
+        then = [](bool) {};
+    }
     if (profile >= device::kProfileCount) {
         profile = 0;
     }
     if (host_.KeyDialogOpen()) {
         Tell(u"PROFILE_SEELCT_PROMPT2");
-        return false;
+        then(false);
+        return;
     }
     bool discardEdits = false;
+    bool applyFirst = false;
     const bool managerOpen = manager_ && manager_->isVisible();
     if ((state_.ChangesPending() || (manager_ && manager_->Modified())) && !asking_) {
         asking_ = true;
@@ -189,26 +200,45 @@ bool ProfileCommands::SwitchProfile(int profile) {
             platform::PromptAnswer::No);
         asking_ = false;
         if (answer == platform::PromptAnswer::Yes) {
-            host_.RunCommand(kApplyId);
+            applyFirst = true;
         } else {
             state_.SetChangesPending(false);
             discardEdits = true;
         }
     }
-    const int selected =
-        model::SwitchProfile(profile, discardEdits, services_.keyStore, services_.keyboardState,
-                             host_.Exchange(), services_.paths.perUserFolder);
-    // A discarded edit shows even when the keyboard refused the profile.
-    host_.RefreshKeyPromptsAndDisplay();
-    if (selected != 1) {
-        Tell(u"PROFILE_SWITCH_FAILED", kSwitchFailedFixed);
-        return false;
+    // The edits reach the keyboard before the profile changes, in the same job.
+    const int taken = host_.RunKeyboardJob([this, profile, discardEdits, applyFirst, managerOpen,
+                                            then, apply = MakeApplyRequest(state_, services_),
+                                            &exchange = host_.Exchange()] {
+        ApplyResult applied;
+        if (applyFirst) {
+            applied = WriteApply(apply, services_, exchange);
+        }
+        const int selected =
+            model::SwitchProfile(profile, discardEdits, services_.keyStore, services_.keyboardState,
+                                 exchange, services_.paths.perUserFolder);
+        return KeyboardCompletion(
+            [this, profile, applyFirst, applied, selected, managerOpen, then] {
+                if (applyFirst) {
+                    FinishApply(state_, applied);
+                }
+                // A discarded edit shows even when the keyboard refused the profile.
+                host_.RefreshKeyPromptsAndDisplay();
+                if (selected != 1) {
+                    Tell(u"PROFILE_SWITCH_FAILED", kSwitchFailedFixed);
+                    then(false);
+                    return;
+                }
+                if (managerOpen && profile >= 0 && manager_) {
+                    manager_->ShowActiveProfile(profile);
+                }
+                BuildProfileMenu();
+                then(true);
+            });
+    });
+    if (taken != 1) {
+        then(false);
     }
-    if (managerOpen && profile >= 0) {
-        manager_->ShowActiveProfile(profile);
-    }
-    BuildProfileMenu();
-    return true;
 }
 
 void ProfileCommands::BuildProfileMenu() {
@@ -309,42 +339,52 @@ void ProfileCommands::ShowButtonMenu() {
 
 void ProfileCommands::RestoreFromFile() {
     if (const auto file = services_.prompt.OpenFile(ProfileFileRequest())) {
-        Restore(*file);
+        Restore(*file, [](bool) {});
     }
 }
 
-bool ProfileCommands::Restore(const std::filesystem::path& file) {
+void ProfileCommands::Restore(const std::filesystem::path& file, Restored then) {
     const int check = model::CheckProfileFile(file);
     if (check != 1) {
         ShowProfileCheckNotice(file, check);
         Tell(u"MAIN_PROMPT_INPORT");
-        return false;
+        then(false);
+        return;
     }
-    model::SendOutcome outcome;
-    {
-        std::lock_guard lock(platform::KeyStoreLock());
-        // The file may have changed since the check: a failed load leaves the key store as it was.
-        if (model::LoadKeyStore(file, services_.keyStore) == 1) {
-            model::SaveWorkingCopy(services_.keyStore, services_.paths.perUserFolder);
-            outcome = model::SendKeyStore(services_.keyStore, model::SendScope::AllProfiles,
-                                          services_.keyboardState, host_.Exchange());
-            host_.RefreshKeyPromptsAndDisplay();
-        } else {
-            outcome.result = kNotLoaded;
+    const int taken = host_.RunKeyboardJob([this, file, then, &exchange = host_.Exchange()] {
+        model::SendOutcome outcome;
+        {
+            std::lock_guard lock(platform::KeyStoreLock());
+            // The file may have changed since the check: a failed load leaves the key store as
+            // it was.
+            if (model::LoadKeyStore(file, services_.keyStore) == 1) {
+                model::SaveWorkingCopy(services_.keyStore, services_.paths.perUserFolder);
+                outcome = model::SendKeyStore(services_.keyStore, model::SendScope::AllProfiles,
+                                              services_.keyboardState, exchange);
+            } else {
+                outcome.result = kNotLoaded;
+            }
         }
+        return KeyboardCompletion([this, outcome, then] {
+            if (outcome.result == kNotLoaded) {
+                Tell(u"MAIN_PROMPT_INPORT");
+                then(false);
+                return;
+            }
+            host_.RefreshKeyPromptsAndDisplay();
+            model::ShowSendNotice(outcome.notice);
+            // Apply stays enabled while the keyboard lacks what the key store holds, so that it
+            // can be tried again.
+            state_.SetChangesPending(outcome.result != 1);
+            if (outcome.result != 1 && outcome.notice == model::SendNotice::None) {
+                Tell(u"MAIN_PROMPT_RESTORE_SEND", kRestoreSendFailedFixed);
+            }
+            then(outcome.result == 1);
+        });
+    });
+    if (taken != 1) {
+        then(false);
     }
-    if (outcome.result == kNotLoaded) {
-        Tell(u"MAIN_PROMPT_INPORT");
-        return false;
-    }
-    ShowSendNotice(outcome.notice);
-    // Apply stays enabled while the keyboard lacks what the key store holds, so that it can be
-    // tried again.
-    state_.SetChangesPending(outcome.result != 1);
-    if (outcome.result != 1 && outcome.notice == model::SendNotice::None) {
-        Tell(u"MAIN_PROMPT_RESTORE_SEND", kRestoreSendFailedFixed);
-    }
-    return outcome.result == 1;
 }
 
 void ProfileCommands::BackUpToFile() {

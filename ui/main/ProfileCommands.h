@@ -5,6 +5,7 @@
 
 #include <QMenu>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "ui/host/MainWindowHost.h"
@@ -39,9 +40,10 @@ class ProfileCommands : public MainWindowPart {
     void OnKeyboardConnected() override;
 
     // Makes `profile` the keyboard's active profile after the questions about pending changes:
-    // 3 or more is taken as 0, a negative profile selects none. False when refused or when the
-    // keyboard did not take it.
-    bool SwitchProfile(int profile);
+    // 3 or more is taken as 0, a negative profile selects none. The keyboard is written on the
+    // keyboard worker; `then(false)` runs when refused or when the keyboard did not take it,
+    // `then(true)` after the switch. `then` may be empty.
+    void SwitchProfile(int profile, SwitchDone then);
     // Fills the profile menu and checks the active profile's item.
     void BuildProfileMenu();
     QMenu& ButtonMenu() { return buttonMenu_; }
@@ -63,9 +65,11 @@ class ProfileCommands : public MainWindowPart {
     void RelabelButtonMenu();
     void OpenManager();
     void OpenUpdate();
-    // Checks, loads, saves as the working copy and sends a profile file to every profile; the
-    // user is told what failed. True when the keyboard took it.
-    bool Restore(const std::filesystem::path& file);
+    using Restored = std::function<void(bool restored)>;
+    // Checks the profile file, then loads it, saves it as the working copy and sends it to every
+    // profile on the keyboard worker; the user is told what failed. `then(true)` when the
+    // keyboard took it.
+    void Restore(const std::filesystem::path& file, Restored then);
 
     MainWindowHost& host_;
     WindowState& state_;
