@@ -9,16 +9,16 @@
 #include <functional>
 #include <vector>
 
-#include "MainWindowSession.h"
 #include "korvel/korvel_sim.h"
 #include "platform/ProgramMessages.h"
+#include "tests/support/MainWindowSession.h"
 #include "ui/main/MainWindowControlIds.h"
 #include "ui/main/ProfileCommands.h"
 
 using namespace rx;
-using uitest::EntryOf;
-using uitest::MainWindowSession;
-using uitest::SetEntry;
+using test::EntryOf;
+using test::MainWindowSession;
+using test::SetEntry;
 
 namespace {
 

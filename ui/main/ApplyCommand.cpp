@@ -34,7 +34,7 @@ void FinishApply(WindowState& state, const ApplyResult& result) {
     if (result.written == 1) {
         state.SetChangesPending(false);
     }
-    model::ShowSendNotice(result.notice);
+    ShowSendNotice(result.notice);
 }
 
 ApplyCommand::ApplyCommand(MainWindowHost& host, WindowState& state,

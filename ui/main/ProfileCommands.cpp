@@ -372,7 +372,7 @@ void ProfileCommands::Restore(const std::filesystem::path& file, Restored then) 
                 return;
             }
             host_.RefreshKeyPromptsAndDisplay();
-            model::ShowSendNotice(outcome.notice);
+            ShowSendNotice(outcome.notice);
             // Apply stays enabled while the keyboard lacks what the key store holds, so that it
             // can be tried again.
             state_.SetChangesPending(outcome.result != 1);
