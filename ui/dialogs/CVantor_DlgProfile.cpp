@@ -108,7 +108,8 @@ int CVantor_DlgProfile::OnInitDialog() {
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->SetCheckboxStyle(controls::CReportCtrl::kSingleCheck);
     list_->SetStateCallback([this](int, controls::CReportCtrl&) { SetModified(true); });
-    skin::PlaceControl(*list_, Layout(), kDialogButtonSection, u"PROGRAM_LIST");
+    // A control the skin does not name keeps the place it was made with.
+    static_cast<void>(skin::PlaceControl(*list_, Layout(), kDialogButtonSection, u"PROGRAM_LIST"));
 
     const skin::SurfaceTuple faces{&normal_, &over_, &down_, &down_, &down_};
     buttons_ = PlaceDialogButtons(*this, kButtons, faces, [this](int id) { OnCommand(id); });
@@ -186,7 +187,8 @@ void CVantor_DlgProfile::OnCommand(int id) {
 
 void CVantor_DlgProfile::OnAdd() {
     const auto& paths = services_.paths;
-    model::EnsurePerUserFolder(paths.perUserFolder, paths.defaultColourPrefix);
+    // A folder that cannot be made shows up as the failed write of the new file.
+    static_cast<void>(model::EnsurePerUserFolder(paths.perUserFolder, paths.defaultColourPrefix));
     platform::FileRequest request = ProfileFileRequest();
     request.folder = paths.perUserFolder;
     request.name = TextOr(u"PROFILE_NEW", u"New profile");
@@ -243,10 +245,13 @@ void CVantor_DlgProfile::OnApply() {
                           dialog = QPointer<CVantor_DlgProfile>(this), checked, select,
                           &exchange = host_.Exchange()] {
         if (select) {
-            services.keyboardState.SelectProfile(exchange, checked);
+            // The reload below shows whichever profile the keyboard now has.
+            static_cast<void>(services.keyboardState.SelectProfile(exchange, checked));
         }
-        model::ReloadFromKeyboard(services.keyStore, services.keyboardState, exchange,
-                                  services.paths.perUserFolder, services.paths.defaultColourPrefix);
+        // A failed read leaves the key store as it was, which is what the window then shows.
+        static_cast<void>(model::ReloadFromKeyboard(services.keyStore, services.keyboardState,
+                                                    exchange, services.paths.perUserFolder,
+                                                    services.paths.defaultColourPrefix));
         return KeyboardCompletion([&host, &state, buildProfileMenu, dialog] {
             host.RefreshKeyPromptsAndDisplay();
             buildProfileMenu();

@@ -84,10 +84,13 @@ int CVantor_DlgUpdate::OnInitDialog() {
 
     pathStatic_ = new controls::ColorStatic(this);
     controls::SetControlId(*pathStatic_, kUpdatePathId);
-    skin::PlaceControl(*pathStatic_, Layout(), kDialogButtonSection, u"CONTROL_UPStatic");
+    // Controls the skin does not name keep the place they were made with.
+    static_cast<void>(
+        skin::PlaceControl(*pathStatic_, Layout(), kDialogButtonSection, u"CONTROL_UPStatic"));
     auto* unused = new QComboBox(this);
     controls::SetControlId(*unused, kHiddenListId);
-    skin::PlaceControl(*unused, Layout(), kDialogButtonSection, u"CONTROL_UPCombox");
+    static_cast<void>(
+        skin::PlaceControl(*unused, Layout(), kDialogButtonSection, u"CONTROL_UPCombox"));
     unused->hide();
     // Where the safety copy goes, in the hidden list's place, across the dialog.
     safetyNote_ = new controls::ColorStatic(this);
@@ -182,7 +185,8 @@ int CVantor_DlgUpdate::TakeSafetyCopy(model::LightingModel& lighting,
                                       device::CommandExchange& exchange,
                                       const std::filesystem::path& root, const std::string& stamp) {
     const int profile = lighting.Profile();
-    lighting.LoadLighting(profile, model::LightingModel::UserSets::kSkip);
+    // A failed read keeps the records last read, which the safety copy then holds.
+    static_cast<void>(lighting.LoadLighting(profile, model::LightingModel::UserSets::kSkip));
     model::LightingRecords records{};
     for (int p = 0; p < device::kProfileCount; ++p) {
         records[static_cast<std::size_t>(p)] = lighting.Record(p);
@@ -203,7 +207,7 @@ void CVantor_DlgUpdate::TriggerUpdate(const std::filesystem::path& root) {
         const bool booted = device::SendUpdateTrigger(exchange) == 1;
         if (!booted) {
             // The keyboard stays as it is: nothing to offer back.
-            model::ClearPendingSafetyCopy(root);
+            static_cast<void>(model::ClearPendingSafetyCopy(root));
         }
         return KeyboardCompletion([this, dialog = QPointer<CVantor_DlgUpdate>(this), booted] {
             if (!dialog) {

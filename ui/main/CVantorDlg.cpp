@@ -235,8 +235,10 @@ void CVantorDlg::ToggleAutostart() {
 }
 
 void CVantorDlg::OnKeyboardConnected() {
-    model::ReloadFromKeyboard(services_.keyStore, services_.keyboardState, *exchange_,
-                              services_.paths.perUserFolder, services_.paths.defaultColourPrefix);
+    // A failed read leaves the key store as it was; the window shows what it holds.
+    static_cast<void>(model::ReloadFromKeyboard(services_.keyStore, services_.keyboardState,
+                                                *exchange_, services_.paths.perUserFolder,
+                                                services_.paths.defaultColourPrefix));
     state_.SetChangesPending(false);
     presence_->RefreshProfileButtons();
     lightingEditor_->Reload(model::LightingModel::UserSets::kLoad);

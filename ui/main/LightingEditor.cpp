@@ -7,7 +7,6 @@
 #include "model/LedLayout.h"
 #include "model/LightingModes.h"
 #include "platform/StoreLocks.h"
-#include "lang/LanguageTables.h"
 #include "ui/main/CommandTable.h"
 #include "ui/main/KeyGrid.h"
 #include "ui/main/LightingPreviewPainter.h"
@@ -42,7 +41,8 @@ void LightingEditor::Reload(model::LightingModel::UserSets userSets) {
     if (!lighting_) {
         return;
     }
-    lighting_->LoadLighting(state_.CurrentProfile(), userSets);
+    // A failed read keeps the records last read; the panel shows those.
+    static_cast<void>(lighting_->LoadLighting(state_.CurrentProfile(), userSets));
     panel_.Refresh(state_.CurrentProfile(), skin::GetLanguageIndex());
     const bool on = lighting_->State().lightingEditMode;
     if (on != state_.LightingEditMode()) {

@@ -107,7 +107,8 @@ void ProfileCommands::OnKeyboardConnected() {
     if (!copy) {
         return;
     }
-    model::ClearPendingSafetyCopy(root);
+    // The offer is made once; a marker that cannot be removed is offered again next time.
+    static_cast<void>(model::ClearPendingSafetyCopy(root));
     const std::u16string question =
         skin::FormatText(TextOr(u"UPDATE_RESTORE_PROMPT", kRestoreOfferFixed), {copy->u16string()});
     if (services_.prompt.Message(question, u"", platform::PromptButtons::YesNo,
@@ -126,9 +127,12 @@ void ProfileCommands::OnKeyboardConnected() {
         // The lighting model is read by the panel on this thread: its writes stay here.
         model::LightingModel& lighting = host_.Lighting();
         for (int p = 0; p < device::kProfileCount; ++p) {
-            lighting.WriteLightingField(p, 0, (*records)[static_cast<std::size_t>(p)]);
+            // Not reported yet: the keys' restore is what the user is told about.
+            static_cast<void>(
+                lighting.WriteLightingField(p, 0, (*records)[static_cast<std::size_t>(p)]));
         }
-        lighting.LoadLighting(state_.CurrentProfile(), model::LightingModel::UserSets::kLoad);
+        static_cast<void>(
+            lighting.LoadLighting(state_.CurrentProfile(), model::LightingModel::UserSets::kLoad));
         host_.RefreshLightingPanel();
         ShowReportRate(lighting.State().reportRate);
     });
@@ -153,10 +157,11 @@ void ProfileCommands::Tell(std::u16string_view key, std::u16string_view fixed) {
 void ProfileCommands::OnProfileButton(int profile) {
     state_.SetCurrentProfile(profile);
     model::LightingModel& lighting = host_.Lighting();
-    lighting.LoadLighting(profile, model::LightingModel::UserSets::kSkip);
+    // A failed read keeps the records last read; the panel shows those.
+    static_cast<void>(lighting.LoadLighting(profile, model::LightingModel::UserSets::kSkip));
     if (lighting.Modes().OffersUserColourMode()) {
         lighting.ReadUserSetNames();
-        lighting.LoadUserSet();
+        static_cast<void>(lighting.LoadUserSet());  // the set shown stays as it was
     }
     host_.RefreshLightingPanel();
     ShowReportRate(lighting.State().reportRate);
@@ -285,14 +290,17 @@ void ProfileCommands::OnDefault() {
         const int profile = state_.CurrentProfile();
         const bool userColours = lighting.Modes().OffersUserColourMode();
         if (userColours) {
-            model::CopyDefaultUserColourFile(services_.paths.defaultColourPrefix,
-                                             services_.paths.perUserColourPrefix, profile);
+            // Without the copy the user's own colour file stays; the lighting still resets.
+            static_cast<void>(model::CopyDefaultUserColourFile(
+                services_.paths.defaultColourPrefix, services_.paths.perUserColourPrefix, profile));
         }
-        lighting.WriteDefaultLighting(profile);
+        // The panel below shows what the keyboard holds, written or not.
+        static_cast<void>(lighting.WriteDefaultLighting(profile));
         // The panel shows the default record as the keyboard now holds it, with the user sets of
         // the fresh colour file.
-        lighting.LoadLighting(profile, userColours ? model::LightingModel::UserSets::kLoad
-                                                   : model::LightingModel::UserSets::kSkip);
+        static_cast<void>(
+            lighting.LoadLighting(profile, userColours ? model::LightingModel::UserSets::kLoad
+                                                       : model::LightingModel::UserSets::kSkip));
         host_.RefreshLightingPanel();
         ShowReportRate(0);
     }
@@ -304,7 +312,9 @@ void ProfileCommands::OnReportRate(int rate) {
     model::LightingModel& lighting = host_.Lighting();
     lighting.State().reportRate = rate;
     const std::array<std::uint8_t, 1> value{static_cast<std::uint8_t>(rate)};
-    lighting.WriteLightingField(state_.CurrentProfile(), model::kReportRateOffset, value);
+    // The button shows the choice as the other lighting controls do, refused or not.
+    static_cast<void>(
+        lighting.WriteLightingField(state_.CurrentProfile(), model::kReportRateOffset, value));
 }
 
 void ProfileCommands::ShowReportRate(int rate) {
@@ -358,7 +368,9 @@ void ProfileCommands::Restore(const std::filesystem::path& file, Restored then) 
             // The file may have changed since the check: a failed load leaves the key store as
             // it was.
             if (model::LoadKeyStore(file, services_.keyStore) == 1) {
-                model::SaveWorkingCopy(services_.keyStore, services_.paths.perUserFolder);
+                // The keyboard decides the outcome; the working copy is saved again by Apply.
+                static_cast<void>(
+                    model::SaveWorkingCopy(services_.keyStore, services_.paths.perUserFolder));
                 outcome = model::SendKeyStore(services_.keyStore, model::SendScope::AllProfiles,
                                               services_.keyboardState, exchange);
             } else {
