@@ -44,13 +44,16 @@ TEST(Apply, WritesPendingChangesAndStaysEnabledWhenTheKeyboardRefuses) {
         session.Button(ui::kApplyId).click();  // back to the keyboard's defaults
         ASSERT_TRUE(session.WaitKeyboardIdle());
         ASSERT_EQ(CodeAt(SimMatrix(profile), positionA), (std::vector<std::uint8_t>{2, 2, 4}));
+        // The busy picture stays up a little after a short write; start from a window without it.
+        ASSERT_TRUE(WaitFor([&] { return !picture->isVisible(); }));
 
         SetEntry(profile, 30, {model::KeyActionType::SingleKey, 0, 48});
         session.Window().State().SetChangesPending(c.pending);
         korvel_sim_fault_refuse_send(static_cast<std::uint32_t>(c.refusedSends));
         session.Button(ui::kApplyId).click();
-        // The picture is up while the keyboard is written, and goes again.
-        EXPECT_TRUE(picture->isVisible());
+        // The picture is up while the keyboard is written, and goes again; with nothing pending
+        // Apply is disabled and the click does nothing.
+        EXPECT_EQ(picture->isVisible(), c.pending);
         ASSERT_TRUE(session.WaitKeyboardIdle());
         korvel_sim_fault_refuse_send(0);
         EXPECT_EQ(CodeAt(SimMatrix(profile), positionA) == (std::vector<std::uint8_t>{2, 2, 5}),
