@@ -3,10 +3,37 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
+#include <utility>
 
 namespace rx::ui {
 
-KeyboardWorker::KeyboardWorker() : relay_(std::make_unique<QObject>()) {}
+namespace {
+
+QEvent::Type CompletionEvent() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+}  // namespace
+
+// Receives the worker's "job finished" event on the user-interface thread.
+class CompletionRelay : public QObject {
+  public:
+    explicit CompletionRelay(KeyboardWorker& worker) : worker_(worker) {}
+
+    bool event(QEvent* event) override {
+        if (event->type() != CompletionEvent()) {
+            return QObject::event(event);
+        }
+        worker_.Deliver();
+        return true;
+    }
+
+  private:
+    KeyboardWorker& worker_;
+};
+
+KeyboardWorker::KeyboardWorker() : relay_(std::make_unique<CompletionRelay>(*this)) {}
 
 KeyboardWorker::~KeyboardWorker() {
     {
@@ -61,8 +88,23 @@ void KeyboardWorker::Loop() {
             finish = std::exchange(pendingFinish_, nullptr);
         }
         job();
+        {
+            std::lock_guard guard(lock_);
+            delivered_ = std::move(finish);
+        }
         // Dropped unrun when the relay, and so the worker, is destroyed first.
-        QMetaObject::invokeMethod(relay_.get(), std::move(finish), Qt::QueuedConnection);
+        QCoreApplication::postEvent(relay_.get(), new QEvent(CompletionEvent()));
+    }
+}
+
+void KeyboardWorker::Deliver() {
+    std::function<void()> finish;
+    {
+        std::lock_guard guard(lock_);
+        finish = std::exchange(delivered_, nullptr);
+    }
+    if (finish) {
+        finish();
     }
 }
 

@@ -54,8 +54,12 @@ class KeyboardWorker {
     void WaitIdle();
 
   private:
+    friend class CompletionRelay;
+
     int Start(QObject& receiver, std::function<void()> job, std::function<void()> completion);
     void Loop();
+    // Runs the finished job's completion; user-interface thread.
+    void Deliver();
 
     // Lives on the user-interface thread; queued completions go through it, so that they are
     // dropped with the worker.
@@ -68,6 +72,9 @@ class KeyboardWorker {
     std::function<void()> pending_;
     // Runs on the user-interface thread once the pending job has finished.
     std::function<void()> pendingFinish_;
+    // The finished job's completion, handed over under the lock (not inside a queued call, whose
+    // hand-over inside Qt the thread sanitizer cannot see).
+    std::function<void()> delivered_;
     bool stopping_ = false;
     std::thread thread_;
 };
