@@ -47,6 +47,20 @@ class KeyboardWorkerTest : public ::testing::Test {
     char name_[8] = "worker";
     char* argv_[2] = {name_, nullptr};
     std::unique_ptr<QApplication> app_;
+    // A job that waits for `gate` and then records that it finished; its completion records that
+    // it ran.
+    int RunGated(QObject& receiver, std::latch& gate, std::atomic<bool>& jobFinished,
+                 bool& completed) {
+        return worker_->Run(
+            receiver,
+            [&] {
+                gate.wait();
+                jobFinished = true;
+                return 1;
+            },
+            [&](int) { completed = true; });
+    }
+
     std::unique_ptr<KeyboardWorker> worker_;
     QObject receiver_;
 };
@@ -117,16 +131,9 @@ TEST_F(KeyboardWorkerTest, RefusesAnotherJobUntilTheCompletionHasRun) {
 
 TEST_F(KeyboardWorkerTest, WaitIdleWaitsForTheRunningJobAndItsCompletion) {
     std::latch gate(1);
-    bool jobFinished = false;
+    std::atomic<bool> jobFinished = false;
     bool completed = false;
-    ASSERT_EQ(1, worker_->Run(
-                     receiver_,
-                     [&] {
-                         gate.wait();
-                         jobFinished = true;
-                         return 1;
-                     },
-                     [&](int) { completed = true; }));
+    ASSERT_EQ(1, RunGated(receiver_, gate, jobFinished, completed));
     auto opener = OpenLater(gate);
     worker_->WaitIdle();
     EXPECT_TRUE(jobFinished);
@@ -139,14 +146,7 @@ TEST_F(KeyboardWorkerTest, CompletionIsDroppedWhenItsReceiverIsGone) {
     std::latch gate(1);
     std::atomic<bool> jobFinished = false;
     bool completed = false;
-    ASSERT_EQ(1, worker_->Run(
-                     *receiver,
-                     [&] {
-                         gate.wait();
-                         jobFinished = true;
-                         return 1;
-                     },
-                     [&](int) { completed = true; }));
+    ASSERT_EQ(1, RunGated(*receiver, gate, jobFinished, completed));
     receiver.reset();
     gate.count_down();
     worker_->WaitIdle();
@@ -162,14 +162,7 @@ TEST_F(KeyboardWorkerTest, DestructionLetsTheRunningJobFinishAndDropsItsCompleti
     std::latch gate(1);
     std::atomic<bool> jobFinished = false;
     bool completed = false;
-    ASSERT_EQ(1, worker_->Run(
-                     receiver_,
-                     [&] {
-                         gate.wait();
-                         jobFinished = true;
-                         return 1;
-                     },
-                     [&](int) { completed = true; }));
+    ASSERT_EQ(1, RunGated(receiver_, gate, jobFinished, completed));
     {
         auto opener = OpenLater(gate);
         worker_.reset();
