@@ -38,10 +38,14 @@ void CSkinColorBtn::SetColor(std::uint32_t colour) {
     update();
 }
 
-void CSkinColorBtn::EnableAutomaticButton(const QString& label, std::uint32_t colour) {
-    automaticLabel_ = label;
+void CSkinColorBtn::SetAutomaticColor(std::uint32_t colour) {
     automaticColour_ = colour;
     update();
+}
+
+void CSkinColorBtn::EnableAutomaticButton(const QString& label, std::uint32_t colour) {
+    automaticLabel_ = label;
+    SetAutomaticColor(colour);
 }
 
 void CSkinColorBtn::EnableOtherButton(const QString& label) {
@@ -63,6 +67,7 @@ void CSkinColorBtn::ShowColorPopup() {
     connect(popup_, &QObject::destroyed, this, [this] { update(); });
     popup_->move(mapToGlobal(QPoint(0, height())));
     popup_->show();
+    emit popupOpened();
 }
 
 void CSkinColorBtn::Choose(std::uint32_t colour) {
@@ -71,8 +76,13 @@ void CSkinColorBtn::Choose(std::uint32_t colour) {
 }
 
 void CSkinColorBtn::ChooseOther() {
+    const QPointer<CSkinColorBtn> self(this);
     const std::optional<std::uint32_t> picked =
         platform::CurrentPrompt().PickColour(ShownColour() == kNoColour ? 0 : ShownColour());
+    // The dialog ran its own event loop, in which the window may have closed.
+    if (!self) {
+        return;
+    }
     Choose(picked ? *picked & 0xFFFFFF : kNoColour);
 }
 

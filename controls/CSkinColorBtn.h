@@ -25,7 +25,9 @@ class CSkinColorBtn : public QAbstractButton {
     void SetColor(std::uint32_t colour);
     std::uint32_t GetColor() const { return colour_; }
     std::uint32_t GetAutomaticColor() const { return automaticColour_; }
-    // An empty label hides the entry.
+    // The colour taken when the button reports none, shown while it holds none.
+    void SetAutomaticColor(std::uint32_t colour);
+    // The pop-up's automatic entry with the automatic colour; an empty label hides the entry.
     void EnableAutomaticButton(const QString& label, std::uint32_t colour);
     void EnableOtherButton(const QString& label);
     void SetColumnsNumber(int columns) { columns_ = columns; }
@@ -38,7 +40,10 @@ class CSkinColorBtn : public QAbstractButton {
     void ShowColorPopup();
 
   signals:
-    // The user chose a colour; kNoColour when the "other" dialog was cancelled.
+    // The pop-up was opened: what follows is chosen for what the owner shows now.
+    void popupOpened();
+    // The user chose a colour; kNoColour when the "other" dialog was cancelled. Reported after
+    // the dialog's own event loop: the owner checks that what it was chosen for still stands.
     void colourSelected(std::uint32_t colour);
 
   protected:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QGridLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -82,6 +83,21 @@ TEST_F(ColourControlsTest, OtherEntryAsksTheColourDialogAndCancelReportsNoColour
     EXPECT_EQ(button.ShownColour(), 0x123456u);
     ASSERT_EQ(chosen.count(), 2);
     EXPECT_EQ(chosen[1][0].value<std::uint32_t>(), kNoColour);
+}
+
+TEST_F(ColourControlsTest, ButtonGoneWhileItsColourDialogIsOpenIsLeftAlone) {
+    QWidget window;
+    auto* button = new CSkinColorBtn(&window);
+    button->EnableOtherButton(QStringLiteral("Other..."));
+    QSignalSpy opened(button, &CSkinColorBtn::popupOpened);
+    button->ShowColorPopup();
+    EXPECT_EQ(opened.count(), 1);
+    prompt_.SetColourAnswer(0x00AB12);
+    QPointer<CSkinColorBtn> alive(button);
+    prompt_.WhileColourDialogOpen([button] { delete button; });
+    button->Popup()->findChild<QPushButton*>(QStringLiteral("other"))->click();
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(prompt_.ColoursAsked().size(), 1u);
 }
 
 TEST_F(ColourControlsTest, SwatchIsEmptyWithoutColourAndWhenDisabled) {

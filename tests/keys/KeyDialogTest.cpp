@@ -141,6 +141,19 @@ TEST(KeyDialogPages, ClearMarksModifiedOnlyWhenItChangesThePage) {
     EXPECT_EQ(EntryOf(profile, kKeyA), (model::KeyEntry{T::SingleKey, 0, 48}));
 }
 
+TEST(KeyDialogLook, HeadingAndPromptsAreTenPointEight) {
+    MainWindowSession session;
+    ASSERT_TRUE(session.StartWithKeyboard());
+    ASSERT_TRUE(WithDialog(session, kButtonA, [](ui::Vantor_DlgComposite& dialog) {
+        for (int id = 1199; id <= 1203; ++id) {
+            SCOPED_TRACE(id);
+            const QFont font = controls::FindControl(dialog, id)->font();
+            EXPECT_EQ(font.family(), QStringLiteral("Arial Unicode MS"));
+            EXPECT_DOUBLE_EQ(font.pointSizeF(), 10.8);
+        }
+    }));
+}
+
 TEST(KeyDialogGKeys, TagsByBankAndTheMacroOnlyForm) {
     MainWindowSession session;
     ASSERT_TRUE(session.StartWithKeyboard());

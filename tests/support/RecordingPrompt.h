@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/Prompt.h"
@@ -42,6 +44,12 @@ class RecordingPrompt : public platform::Prompt {
     void SetColourAnswer(std::optional<std::uint32_t> answer) {
         std::lock_guard guard(lock_);
         colourAnswer_ = answer;
+    }
+    // Runs while the next colour dialog is open, as the dialog's own event loop would run what
+    // happens meanwhile.
+    void WhileColourDialogOpen(std::function<void()> meanwhile) {
+        std::lock_guard guard(lock_);
+        colourMeanwhile_ = std::move(meanwhile);
     }
 
     // The next boxes get these answers, in order; then the default buttons again.
@@ -76,8 +84,16 @@ class RecordingPrompt : public platform::Prompt {
         return NextFile(request);
     }
     std::optional<std::uint32_t> PickColour(std::uint32_t initial) override {
+        std::function<void()> meanwhile;
+        {
+            std::lock_guard guard(lock_);
+            coloursAsked_.push_back(initial);
+            meanwhile = std::exchange(colourMeanwhile_, nullptr);
+        }
+        if (meanwhile) {
+            meanwhile();
+        }
         std::lock_guard guard(lock_);
-        coloursAsked_.push_back(initial);
         return colourAnswer_;
     }
 
@@ -123,6 +139,7 @@ class RecordingPrompt : public platform::Prompt {
     int askedUnderLock_ = 0;
     std::vector<std::uint32_t> coloursAsked_;
     std::optional<std::uint32_t> colourAnswer_;
+    std::function<void()> colourMeanwhile_;
     std::vector<platform::PromptAnswer> answers_;
     std::vector<std::optional<std::filesystem::path>> files_;
     std::vector<platform::FileRequest> fileRequests_;

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <fstream>
 #include <optional>
@@ -35,6 +36,10 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Frames = std::vector<std::optional<std::uint32_t>>;
 
+constexpr int kModeColourId = 1155;
+constexpr int kModeMulticolourId = 1156;
+constexpr int kStillColourId = 1152;
+constexpr int kRedBoxId = 1208;
 constexpr int kSecondColourId = 1160;
 constexpr int kBaseColourId = 1162;
 constexpr int kToolSecondColourId = 1164;
@@ -65,6 +70,19 @@ Bytes Record() {
 
 void SetRecordByte(std::uint32_t offset, std::uint8_t value) {
     korvel_sim_write_area(KORVEL_SIM_AREA_LIGHTING, offset, &value, 1);
+}
+
+// The three profiles' lighting records on the keyboard.
+Bytes Records() {
+    Bytes records(3 * 42);
+    korvel_sim_read_area(KORVEL_SIM_AREA_LIGHTING, 0, records.data(), 3 * 42);
+    return records;
+}
+
+// Profile 0's multicolour flag and colour on the keyboard (offsets 4 to 7).
+Bytes ColourFields() {
+    const Bytes record = Record();
+    return Bytes(record.begin() + 4, record.begin() + 8);
 }
 
 // Profile 0's per-key colour of an LED on the keyboard.
@@ -121,9 +139,21 @@ class LightingWindow {
         emit list.activated(index);
         return true;
     }
-    void ChooseColour(int buttonId, model::Colour colour) {
-        emit static_cast<controls::CSkinColorBtn&>(Control(buttonId)).colourSelected(colour);
+    controls::CSkinColorBtn& ColourButton(int id) {
+        return static_cast<controls::CSkinColorBtn&>(Control(id));
     }
+    // A click on the colour button, then on its pop-up's "other" entry, whose colour dialog
+    // answers `colour` (nullopt: cancelled).
+    void ChooseOther(int buttonId, std::optional<model::Colour> colour) {
+        session_.Prompts().SetColourAnswer(colour);
+        controls::CSkinColorBtn& button = ColourButton(buttonId);
+        button.click();
+        ASSERT_NE(button.Popup(), nullptr);
+        auto* other = button.Popup()->findChild<QPushButton*>(QStringLiteral("other"));
+        ASSERT_NE(other, nullptr);
+        other->click();
+    }
+    void ChooseColour(int buttonId, model::Colour colour) { ChooseOther(buttonId, colour); }
     std::vector<int> ShownModeControls() {
         std::vector<int> shown;
         for (int id : kModeControls) {
@@ -252,6 +282,89 @@ TEST(LightingPanelInWindow, ControlsWriteTheRecordAtOnce) {
     }
     // Mode 4 has the mode list, brightness and speed only.
     EXPECT_EQ(lighting.ShownModeControls(), (std::vector<int>{1146, 1172, 1178, 1166, 1179}));
+}
+
+TEST(LightingColours, OtherEntryWritesItsColourAndCancelKeepsTheHeldOne) {
+    LightingWindow lighting;
+    ASSERT_TRUE(lighting.SwitchedOn());
+    ASSERT_TRUE(lighting.ChooseMode(1));
+    controls::CSkinColorBtn& mode = lighting.ColourButton(kModeColourId);
+    controls::CSkinColorBtn& still = lighting.ColourButton(kStillColourId);
+    mode.click();
+    ASSERT_NE(mode.Popup(), nullptr);
+    const auto* other = mode.Popup()->findChild<QPushButton*>(QStringLiteral("other"));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->text(), test::Text(u"LIGHT_OTHER_COLOR"));
+    mode.Popup()->close();
+
+    const model::Colour picked = model::RgbColour(12, 34, 56);
+    lighting.Window().OnCommand(kModeMulticolourId);
+    ASSERT_EQ(ColourFields()[0], 1);
+    lighting.ChooseOther(kModeColourId, picked);
+    EXPECT_EQ(ColourFields(), (Bytes{0, 12, 34, 56}));
+    EXPECT_EQ(mode.GetColor(), picked);
+    EXPECT_EQ(still.GetColor(), picked);
+    // The dialog starts from the colour shown.
+    lighting.ChooseOther(kModeColourId, model::RgbColour(1, 1, 1));
+    EXPECT_EQ(lighting.Session().Prompts().ColoursAsked().back(), picked);
+    lighting.ChooseOther(kModeColourId, picked);
+
+    // Cancelled: the automatic colour, which is the one held, is taken as chosen.
+    lighting.Window().OnCommand(kModeMulticolourId);
+    ASSERT_EQ(ColourFields()[0], 1);
+    lighting.ChooseOther(kModeColourId, std::nullopt);
+    EXPECT_EQ(ColourFields(), (Bytes{0, 12, 34, 56}));
+    EXPECT_EQ(mode.GetColor(), picked);
+    EXPECT_EQ(mode.ShownColour(), picked);
+
+    // What the keyboard holds comes back on the next load.
+    SetRecordByte(5, 200);
+    lighting.Window().OnCommand(ui::kCommandReloadLighting);
+    EXPECT_EQ(still.GetColor(), model::RgbColour(200, 34, 56));
+    EXPECT_EQ(still.GetAutomaticColor(), model::RgbColour(200, 34, 56));
+
+    // The RGB boxes only correct what is typed.
+    korvel_sim_clear_command_log();
+    auto& red = static_cast<QLineEdit&>(lighting.Control(kRedBoxId));
+    QTest::keyClicks(&red, QStringLiteral("300"));
+    EXPECT_EQ(red.text(), QStringLiteral("255"));
+    EXPECT_EQ(korvel_sim_command_count(), 0);
+}
+
+TEST(LightingColours, ChoiceOutlivedByItsProfileOrTheSwitchIsDropped) {
+    LightingWindow lighting;
+    ASSERT_TRUE(lighting.Started());
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+    };
+    const std::vector<Case> cases{
+        {"lighting switched off", [&] { lighting.ClickSwitch(); }},
+        {"the keyboard changed the profile",
+         [&] {
+             const std::uint8_t profile = 1;
+             korvel_sim_write_area(KORVEL_SIM_AREA_SETTINGS, model::kSettingsActiveProfileOffset,
+                                   &profile, 1);
+             korvel_sim_emit_event(0x0403);
+             ASSERT_TRUE(WaitFor([&] { return lighting.Window().State().CurrentProfile() == 1; }));
+         }},
+    };
+    const model::Colour picked = model::RgbColour(77, 88, 99);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!lighting.Window().State().LightingEditMode()) {
+            lighting.ClickSwitch();
+        }
+        ASSERT_TRUE(lighting.ChooseMode(1));
+        const Bytes before = Records();
+        korvel_sim_clear_command_log();
+        lighting.Session().Prompts().WhileColourDialogOpen(c.meanwhile);
+        lighting.ChooseOther(kModeColourId, picked);
+        EXPECT_EQ(Records(), before);
+        const Bytes sent = CommandsSent();
+        EXPECT_EQ(std::find(sent.begin(), sent.end(), 6), sent.end());  // no lighting write
+        EXPECT_NE(lighting.ColourButton(kModeColourId).GetColor(), picked);
+    }
 }
 
 TEST(LightingPanelInWindow, PaintedKeysFollowTheBaseColourOnlyWithTheBaseTool) {

@@ -259,7 +259,10 @@ void Vantor_DlgComposite::PlaceControls() {
     macroList_->setFont(font(12));
     actions_->setFont(font(8));
     for (auto& [id, label] : labels_) {
-        label->setFont(font(id >= kHeadingLabelId ? 11 : 9));
+        QFont labelFont(kFace);
+        // The heading and the prompts (1199 to 1203) take a fractional size.
+        labelFont.setPointSizeF(id >= kHeadingLabelId ? 10.8 : 9);
+        label->setFont(labelFont);
     }
 }
 

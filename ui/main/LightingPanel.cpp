@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPixmap>
 #include <QSignalBlocker>
+#include <utility>
 
 #include "controls/CBitmapSlider.h"
 #include "controls/CSkinColorBtn.h"
@@ -181,28 +182,12 @@ LightingPanel::LightingPanel(QWidget& window) : window_(window) {
     auto colourButton = [&](int id, const char16_t* key) {
         auto* button = Make<controls::CSkinColorBtn>(window, id);
         controls_.push_back({button, key, nullptr, false});
-        if (id == kModeColourId || id == kStillColourId) {
-            QObject::connect(button, &controls::CSkinColorBtn::colourSelected, &window_,
-                             [this, button](std::uint32_t colour) {
-                                 if (!lighting_) {
-                                     return;
-                                 }
-                                 if (button == Control(kStillColourId)) {
-                                     lighting_->State().modeSevenOption = false;
-                                 }
-                                 // Cancelling the "other" entry takes the automatic colour.
-                                 WriteColour(colour == controls::kNoColour
-                                                 ? button->GetAutomaticColor()
-                                                 : colour);
-                             });
-        } else {
-            QObject::connect(button, &controls::CSkinColorBtn::colourSelected, &window_,
-                             [this, button, id](std::uint32_t colour) {
-                                 OnUserColour(id, colour == controls::kNoColour
-                                                      ? button->GetAutomaticColor()
-                                                      : colour);
-                             });
-        }
+        QObject::connect(button, &controls::CSkinColorBtn::popupOpened, &colourReceiver_,
+                         [this, button] {
+                             colourPick_ = {button, profile_};
+                         });
+        QObject::connect(button, &controls::CSkinColorBtn::colourSelected, &colourReceiver_,
+                         [this, button](std::uint32_t colour) { OnColourChosen(*button, colour); });
     };
 
     // In the placing order of the skin.
@@ -323,6 +308,11 @@ void LightingPanel::Place(const skin::LayoutFile& layout, const std::filesystem:
 }
 
 void LightingPanel::SetTexts(int languageIndex) {
+    const QString other =
+        QString::fromStdU16String(skin::LoadText(u"LIGHT_OTHER_COLOR", languageIndex));
+    for (int id : {kModeColourId, kStillColourId, kSecondColourId, kBaseColourId}) {
+        static_cast<controls::CSkinColorBtn*>(Control(id))->EnableOtherButton(other);
+    }
     for (const Placed& placed : controls_) {
         if (placed.lightKey) {
             static_cast<QLabel*>(placed.control)
@@ -408,10 +398,56 @@ void LightingPanel::WriteColour(model::Colour colour) {
     state.colour = colour;
     // As every write of the panel: the display follows the user's choice, refused or not.
     static_cast<void>(lighting_->WriteColour(profile_, colour));
-    for (int id : {kModeColourId, kStillColourId}) {
-        static_cast<controls::CSkinColorBtn*>(Control(id))->SetColor(colour);
-    }
+    ShowHeldColour();
     ShowMulticolour();
+}
+
+void LightingPanel::OnColourChosen(controls::CSkinColorBtn& button, std::uint32_t colour) {
+    if (!lighting_) {
+        return;
+    }
+    const ColourPick pick = std::exchange(colourPick_, {});
+    // Cancelling the "other" entry takes the automatic colour.
+    const std::uint32_t chosen =
+        colour == controls::kNoColour ? button.GetAutomaticColor() : colour;
+    // The pop-up and its colour dialog leave the window running: a keyboard event may have
+    // changed the profile or switched lighting off meanwhile. Such a choice is dropped, and the
+    // button shows the held colour again.
+    if (pick.button != &button || pick.profile != profile_ || !button.isVisibleTo(&window_) ||
+        chosen == controls::kNoColour) {
+        ShowHeldColour();
+        ShowUserColours();
+        return;
+    }
+    const int id = controls::ControlIdOf(button);
+    if (id == kModeColourId || id == kStillColourId) {
+        if (id == kStillColourId) {
+            lighting_->State().modeSevenOption = false;
+        }
+        WriteColour(chosen);
+    } else {
+        OnUserColour(id, chosen);
+    }
+}
+
+void LightingPanel::ShowHeldColour() {
+    // The held colour is also the automatic one, so a cancelled "other" entry keeps it.
+    const model::Colour colour = lighting_->State().colour;
+    for (int id : {kModeColourId, kStillColourId}) {
+        auto* button = static_cast<controls::CSkinColorBtn*>(Control(id));
+        button->SetColor(colour);
+        button->SetAutomaticColor(colour);
+    }
+}
+
+void LightingPanel::ShowUserColours() {
+    const model::UserSetTools& tools = lighting_->Tools();
+    for (const auto& [id, colour] : {std::pair{kSecondColourId, tools.secondColour},
+                                     std::pair{kBaseColourId, tools.baseColour}}) {
+        auto* button = static_cast<controls::CSkinColorBtn*>(Control(id));
+        button->SetColor(colour);
+        button->SetAutomaticColor(colour);
+    }
 }
 
 void LightingPanel::ShowModeControls(int mode) {
@@ -471,9 +507,7 @@ void LightingPanel::ShowUserColourMode() {
     }
     userSets_->setCurrentIndex(lighting_->CurrentUserSet());
     ShowTool();
-    const model::UserSetTools& tools = lighting_->Tools();
-    static_cast<controls::CSkinColorBtn*>(Control(kSecondColourId))->SetColor(tools.secondColour);
-    static_cast<controls::CSkinColorBtn*>(Control(kBaseColourId))->SetColor(tools.baseColour);
+    ShowUserColours();
 }
 
 void LightingPanel::KeyColoursChanged() {
@@ -535,9 +569,7 @@ void LightingPanel::Refresh(int profile, int languageIndex) {
         brightness_->SetPicture(thumbs_[static_cast<std::size_t>(brightness)]);
         speed_->SetPicture(thumbs_[static_cast<std::size_t>(speedPosition)]);
     }
-    for (int id : {kModeColourId, kStillColourId}) {
-        static_cast<controls::CSkinColorBtn*>(Control(id))->SetColor(state.colour);
-    }
+    ShowHeldColour();
     ShowMulticolour();
     ShowColourChoice();
     ShowDirection(state.mode);

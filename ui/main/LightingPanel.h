@@ -83,6 +83,9 @@ class LightingPanel {
   private:
     void WriteField(std::size_t offset, std::uint8_t value);
     void WriteColour(model::Colour colour);
+    void OnColourChosen(controls::CSkinColorBtn& button, std::uint32_t colour);
+    void ShowHeldColour();
+    void ShowUserColours();
     void ShowModeControls(int mode);
     void PlaceDirection(int mode);
     void ShowDirection(int mode);
@@ -126,6 +129,16 @@ class LightingPanel {
     int profile_ = 0;
     bool switchOn_ = false;
     std::unique_ptr<QObject> clickFilter_;
+    // The colour button whose pop-up was opened last and the profile shown then; a colour chosen
+    // there counts only while both still stand.
+    struct ColourPick {
+        const controls::CSkinColorBtn* button = nullptr;
+        int profile = -1;
+    };
+    ColourPick colourPick_;
+    // The receiver of the colour buttons' choices, so that a choice reported after the colour
+    // dialog's event loop reaches no panel that has gone meanwhile. Last: it goes first.
+    QObject colourReceiver_;
 };
 
 }  // namespace rx::ui
