@@ -71,11 +71,11 @@ shot 01-colour-popup
 read -r px py pw ph < <(geometry "$popup")
 xdotool mousemove $((px + pw / 2)) $((py + ph - 16)) click 1
 sleep 1
-dialog=$(other_window) || fail "the colour dialog did not open"
-xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+# Qt's own colour dialog, with its own title.
+dialog=$(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" --name 'Select Colou?r' |
+    head -n 1) || fail "the colour dialog did not open"
 # The colour dialog's HTML field, reached by its mnemonic.
-xdotool key --window "$dialog" alt+h
-xdotool key --window "$dialog" ctrl+a
+xdotool key --window "$dialog" alt+h ctrl+a
 xdotool type --window "$dialog" '#12c85a'
 sleep 0.5
 shot 02-colour-dialog

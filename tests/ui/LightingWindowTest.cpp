@@ -298,8 +298,14 @@ TEST(LightingColours, OtherEntryWritesItsColourAndCancelKeepsTheHeldOne) {
     mode.Popup()->close();
 
     const model::Colour picked = model::RgbColour(12, 34, 56);
-    lighting.Window().OnCommand(kModeMulticolourId);
-    ASSERT_EQ(ColourFields()[0], 1);
+    // A colour chosen turns multicolour off.
+    const auto multicolourOn = [&] {
+        if (ColourFields()[0] == 0) {
+            lighting.Window().OnCommand(kModeMulticolourId);
+        }
+        ASSERT_EQ(ColourFields()[0], 1);
+    };
+    multicolourOn();
     lighting.ChooseOther(kModeColourId, picked);
     EXPECT_EQ(ColourFields(), (Bytes{0, 12, 34, 56}));
     EXPECT_EQ(mode.GetColor(), picked);
@@ -310,8 +316,7 @@ TEST(LightingColours, OtherEntryWritesItsColourAndCancelKeepsTheHeldOne) {
     lighting.ChooseOther(kModeColourId, picked);
 
     // Cancelled: the automatic colour, which is the one held, is taken as chosen.
-    lighting.Window().OnCommand(kModeMulticolourId);
-    ASSERT_EQ(ColourFields()[0], 1);
+    multicolourOn();
     lighting.ChooseOther(kModeColourId, std::nullopt);
     EXPECT_EQ(ColourFields(), (Bytes{0, 12, 34, 56}));
     EXPECT_EQ(mode.GetColor(), picked);
@@ -346,7 +351,11 @@ TEST(LightingColours, ChoiceOutlivedByItsProfileOrTheSwitchIsDropped) {
              korvel_sim_write_area(KORVEL_SIM_AREA_SETTINGS, model::kSettingsActiveProfileOffset,
                                    &profile, 1);
              korvel_sim_emit_event(0x0403);
-             ASSERT_TRUE(WaitFor([&] { return lighting.Window().State().CurrentProfile() == 1; }));
+             ASSERT_TRUE(WaitFor([&] {
+                 return lighting.Window().State().CurrentProfile() == 1 &&
+                        !lighting.Window().State().LightingEditMode();
+             }));
+             lighting.Session().WaitKeyboardIdle();
          }},
     };
     const model::Colour picked = model::RgbColour(77, 88, 99);
