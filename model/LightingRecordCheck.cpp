@@ -10,7 +10,7 @@ bool IsLightingDirection(int value) {
 
 bool IsSoundLightingRecord(std::span<const std::uint8_t, kLightingRecordSize> record) {
     if (!IsKnownLightingMode(record[kModeOffset]) ||
-        !IsLightingDirection(record[kDirectionOffset]) || record[kMulticolourOffset] > 1) {
+        !IsLightingDirection(record[kDirectionOffset])) {
         return false;
     }
     for (const LightingByteRange& range : kLightingByteRanges) {

@@ -33,8 +33,8 @@ inline constexpr std::array<LightingByteRange, 4> kLightingByteRanges{{
 // The direction byte takes only these two values.
 bool IsLightingDirection(int value);
 
-// Whether `record` holds a known mode, every ranged byte inside its range, one of the two
-// directions and a multicolour flag of 0 or 1.
+// Whether `record` holds a known mode, every ranged byte inside its range and one of the two
+// directions. The multicolour byte takes any value (not 0 is on).
 bool IsSoundLightingRecord(std::span<const std::uint8_t, kLightingRecordSize> record);
 
 }  // namespace rx::model

@@ -379,6 +379,8 @@ TEST_F(ProfileDialogs, SafetyCopyIsOfferedBackOnceWhenTheKeyboardReturns) {
     korvel_sim_set_plugged(1);
     ASSERT_TRUE(WaitFor([&] { return session_.Prompts().Texts().size() > asked; }));
     ASSERT_TRUE(WaitFor([&] { return Area(KORVEL_SIM_AREA_LIGHTING) == lighting; }));
+    // The keys follow the lighting in the same job.
+    ASSERT_TRUE(session_.WaitKeyboardIdle());
     EXPECT_EQ(Area(KORVEL_SIM_AREA_KEY_MATRICES), matrices);
     EXPECT_FALSE(model::PendingSafetyCopy(SafetyRoot()).has_value());
     EXPECT_EQ(session_.Prompts().AskedUnderLock(), 0);
@@ -396,8 +398,9 @@ TEST_F(ProfileDialogs, SafetyCopyThatCannotBeMadeWholeAsksBeforeTheBootCommand) 
         std::uint32_t refusedReads;  // refused from the first report of the copy on
     } cases[] = {
         {"root is a file", true, 0},
-        // Begin and the first lighting read: the copy would hold lighting the keyboard never had.
-        {"lighting unreadable", false, 2},
+        // The lighting read's begin, refused at each of its three attempts: the copy would hold
+        // lighting the keyboard never had.
+        {"lighting unreadable", false, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -466,9 +469,10 @@ TEST_F(ProfileDialogs, SafetyCopyStaysOfferedUntilTheKeyboardTookAllOfIt) {
         bool restored;
     } cases[] = {
         {"keyboard not answering yet", 1000, PromptAnswer::Cancel, false, false},
-        // The three lighting sequences of begin, record and end go first.
-        {"lighting refused", 9, PromptAnswer::Cancel, true, false},
-        {"lighting refused, then retried", 9, PromptAnswer::Retry, true, true},
+        // The three lighting sequences of begin, record and end go first, each command refused
+        // at its three attempts.
+        {"lighting refused", 27, PromptAnswer::Cancel, true, false},
+        {"lighting refused, then retried", 27, PromptAnswer::Retry, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

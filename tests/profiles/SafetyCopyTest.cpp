@@ -111,7 +111,6 @@ TEST(SafetyCopy, LightingIsReadBackOnlyAsThreeRecordsTheKeyboardTakes) {
         {"brightness 15", 126, 0, model::kBrightnessOffset, 15},
         {"speed 10", 126, 1, model::kSpeedOffset, 10},
         {"direction 7", 126, 2, model::kDirectionOffset, 7},
-        {"multicolour 2", 126, 0, model::kMulticolourOffset, 2},
         {"colour choice 4", 126, 1, model::kColourChoiceOffset, 4},
         {"report rate 4", 126, 2, model::kReportRateOffset, 4},
     };
