@@ -159,11 +159,12 @@ void CVantor_DlgUpdate::OnChoose() {
     const auto chosen = services_.prompt.OpenFile(request);
     updatePath_ = chosen.value_or(std::filesystem::path());
     ShowPath();
-    repaint();
 }
 
 void CVantor_DlgUpdate::ShowPath() {
     pathStatic_->setText(QString::fromStdU16String(updatePath_.u16string()));
+    // The skinned face is drawn whole: redrawn at once, the static shows its new text.
+    repaint();
 }
 
 void CVantor_DlgUpdate::OnUpdate() {
