@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/KeyStoreTransfer.h"
+#include "model/LightingRecordCheck.h"
 #include "platform/AtomicFile.h"
 #include "platform/RegularFile.h"
 
@@ -110,6 +111,9 @@ std::optional<LightingRecords> ReadSafetyLighting(const std::filesystem::path& f
     for (std::size_t p = 0; p < records.size(); ++p) {
         std::copy_n(bytes->begin() + static_cast<std::ptrdiff_t>(p * kLightingRecordSize),
                     kLightingRecordSize, records[p].begin());
+        if (!IsSoundLightingRecord(records[p])) {
+            return std::nullopt;
+        }
     }
     return records;
 }

@@ -4,18 +4,15 @@
 // could not be written whole is never offered.
 #pragma once
 
-#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "device/CommandExchange.h"
 #include "model/KeyboardState.h"
-#include "model/LightingRecord.h"
+#include "model/LightingMemory.h"
 
 namespace rx::model {
-
-using LightingRecords = std::array<LightingRecord, device::kProfileCount>;
 
 // The folder that holds the dated copies: per-user folder / "FirmwareBackups".
 std::filesystem::path SafetyCopyRoot(const std::filesystem::path& perUserFolder);
@@ -23,8 +20,9 @@ std::filesystem::path SafetyCopyRoot(const std::filesystem::path& perUserFolder)
 std::filesystem::path SafetyCopyKeys(const std::filesystem::path& folder);
 std::filesystem::path SafetyCopyLighting(const std::filesystem::path& folder);
 
-// Reads the keyboard's key matrices and macros into root / `stamp` with `records`, then marks
-// that copy as pending. 1, or 0 with no copy marked (a half-made folder is removed).
+// Reads the keyboard's key matrices and macros into root / `stamp` with `records`, the lighting
+// as read from the keyboard, then marks that copy as pending. 1, or 0 with no copy marked (a
+// half-made folder is removed).
 [[nodiscard]] int WriteSafetyCopy(const std::filesystem::path& root, const std::string& stamp,
                                   const LightingRecords& records, KeyboardState& keyboard,
                                   device::CommandExchange& exchange);
@@ -34,7 +32,8 @@ std::optional<std::filesystem::path> PendingSafetyCopy(const std::filesystem::pa
 // Forgets the pending copy (the copy itself stays). 1 when no marker is left.
 [[nodiscard]] int ClearPendingSafetyCopy(const std::filesystem::path& root);
 
-// The three records of a copy; nullopt unless the file holds exactly three records.
+// The three records of a copy; nullopt unless the file holds exactly three records, each of them
+// one the keyboard takes (IsSoundLightingRecord): a damaged copy is never written back.
 std::optional<LightingRecords> ReadSafetyLighting(const std::filesystem::path& folder);
 
 }  // namespace rx::model

@@ -60,7 +60,9 @@ TEST_F(ShippedLanguageFile, FormatsHoldExactlyTheirConversions) {
                                                               {u"MAIN_NO_ACCESS_PROMPT", u"s"},
                                                               {u"UPDATE_SAFETY_NOTE", u"s"},
                                                               {u"UPDATE_SAFETY_FAILED", u"s"},
-                                                              {u"UPDATE_RESTORE_PROMPT", u"s"}};
+                                                              {u"UPDATE_RESTORE_PROMPT", u"s"},
+                                                              {u"UPDATE_RESTORE_FAILED", u"s"},
+                                                              {u"UPDATE_RESTORE_DAMAGED", u"s"}};
     for (const auto& [key, letters] : formats) {
         EXPECT_EQ(FormatConversions(Text(u"TEXT", key)), letters) << Narrow(key);
     }

@@ -2,6 +2,7 @@
 // simulated keyboard, with the copy taken before an update offered back when the keyboard returns.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QHeaderView>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "controls/ControlId.h"
 #include "korvel/korvel_sim.h"
 #include "lang/LanguageTables.h"
+#include "lang/TextFormat.h"
 #include "model/FirmwareSafetyCopy.h"
 #include "model/LightingRecord.h"
 #include "model/ProfileFile.h"
@@ -78,6 +80,33 @@ class ProfileDialogs : public ::testing::Test {
     int Triggers() {
         // The update trigger is the report with 0xEE in bytes 3 and 4.
         return CommandsSent(0xEE);
+    }
+    // A program that passes the runnable check and fails only when it is executed.
+    std::filesystem::path ProgramWithoutInterpreter(const char* name) {
+        const auto program = folder_ / name;
+        std::ofstream(program) << "#!/nonexistent/interpreter\n";
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        return program;
+    }
+    // A pending copy as an update leaves it: `keys` as its profile file, `lighting` as its
+    // lighting file, and the marker naming it.
+    std::filesystem::path PendingCopy(const std::filesystem::path& keys,
+                                      const std::vector<std::uint8_t>& lighting) {
+        const std::string stamp = "20261215-093000";
+        const auto copy = SafetyRoot() / stamp;
+        std::filesystem::create_directories(copy);
+        std::filesystem::copy_file(keys, model::SafetyCopyKeys(copy),
+                                   std::filesystem::copy_options::overwrite_existing);
+        WriteBytes(model::SafetyCopyLighting(copy), lighting);
+        WriteBytes(SafetyRoot() / "pending", {stamp.begin(), stamp.end()});
+        return copy;
+    }
+    // The keyboard as new firmware leaves it: no assignments, no lighting.
+    static void EmptyKeyboard() {
+        for (int area : {KORVEL_SIM_AREA_KEY_MATRICES, KORVEL_SIM_AREA_LIGHTING}) {
+            const std::vector<std::uint8_t> zeros(Area(area).size(), 0);
+            korvel_sim_write_area(area, 0, zeros.data(), static_cast<std::uint32_t>(zeros.size()));
+        }
     }
 
     MainWindowSession session_;
@@ -216,22 +245,34 @@ TEST_F(ProfileDialogs, UpdateRefusesWithoutAProgramOrWithoutTheBootLoader) {
     const struct {
         const char* name;
         bool choose;
+        bool executable;
         bool deleteAfterChoosing;
         bool refuseBoot;
         const char16_t* message;
     } cases[] = {
-        {"nothing chosen", false, false, false, u"UPDATE_CHOOSE_FILE"},
-        {"deleted after choosing", true, true, false, u"UPDATE_CHOOSE_FILE"},
-        {"boot command refused", true, false, true, u"UPDATE_NO_BOOT"},
+        {"nothing chosen", false, true, false, false, u"UPDATE_CHOOSE_FILE"},
+        {"deleted after choosing", true, true, true, false, u"UPDATE_CHOOSE_FILE"},
+        // Refused before the boot command: the keyboard must not wait for a program that
+        // cannot run.
+        {"no execute bit", true, false, false, false, u"UPDATE_CHOOSE_FILE"},
+        {"boot command refused", true, true, false, true, u"UPDATE_NO_BOOT"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto& update = OpenUpdate();
-        const auto program = Program("flash", true);
+        // Cancel in the case before forgot the path, and the static shows that.
+        EXPECT_TRUE(update.PathStatic().text().isEmpty());
+        const auto program = Program("flash", c.executable);
         if (c.choose) {
             session_.Prompts().QueueFiles({program});
             update.OnCommand(ui::kUpdateChooseId);
             EXPECT_EQ(update.PathStatic().text().toStdString(), program.string());
+            // Update programs have no extension here: the filter shows them.
+            const QString filter =
+                QString::fromStdU16String(session_.Prompts().FileRequests().back().filters.at(0));
+            const QString pattern =
+                filter.section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0);
+            EXPECT_TRUE(QDir::match(pattern, QStringLiteral("flash"))) << filter.toStdString();
         }
         if (c.deleteAfterChoosing) {
             std::filesystem::remove(program);
@@ -256,26 +297,45 @@ TEST_F(ProfileDialogs, UpdateRefusesWithoutAProgramOrWithoutTheBootLoader) {
         // Cancel forgets the choice.
         update.OnCommand(ui::kUpdateCancelId);
         EXPECT_FALSE(update.isVisible());
+        std::filesystem::remove(program);
     }
 }
 
-TEST_F(ProfileDialogs, AProgramThatCannotStartLeavesTheKeyboardInItsBootLoader) {
+TEST_F(ProfileDialogs, AProgramThatFailsToStartIsReportedAndItsSafetyCopyStaysPending) {
     auto& update = OpenUpdate();
-    session_.Prompts().QueueFiles({Program("broken", false)});
+    session_.Prompts().QueueFiles({ProgramWithoutInterpreter("broken")});
     update.OnCommand(ui::kUpdateChooseId);
     update.OnCommand(ui::kUpdateStartId);
     ASSERT_TRUE(session_.WaitKeyboardIdle());
     EXPECT_EQ(Triggers(), 1);
     EXPECT_TRUE(WaitFor([] { return korvel_sim_device_count() == 0; }));
     EXPECT_EQ(session_.Prompts().Texts().back(), skin::LoadText(u"UPDATE_CANNOT_RUN", 0));
-    // The keyboard left for its boot loader: the window closes its dialogs as it does whenever
-    // the keyboard goes.
-    EXPECT_TRUE(WaitFor([&] { return !update.isVisible(); }));
-    // The path is cleared: a second try asks for a program again and sends nothing.
+    // The window saw the keyboard leave for its boot loader; the dialog stays open for the next
+    // try, its path cleared.
+    ASSERT_TRUE(WaitFor([this] { return session_.Tray().BaseIcon() == kIconNoKeyboard; }));
+    ASSERT_TRUE(session_.WaitKeyboardIdle());
+    EXPECT_TRUE(update.isVisible());
+    EXPECT_TRUE(update.PathStatic().text().isEmpty());
+    const auto copy = model::PendingSafetyCopy(SafetyRoot());
+    ASSERT_TRUE(copy.has_value());
+
+    // Tried again while the keyboard is gone: no boot command can go, and the copy the first
+    // try took stays the one offered. A question about going on without a copy would get Yes.
+    session_.Prompts().QueueFiles({Program("flash", true)});
+    session_.Prompts().QueueAnswers({PromptAnswer::Yes});
+    update.OnCommand(ui::kUpdateChooseId);
     update.OnCommand(ui::kUpdateStartId);
     ASSERT_TRUE(session_.WaitKeyboardIdle());
-    EXPECT_EQ(session_.Prompts().Texts().back(), skin::LoadText(u"UPDATE_CHOOSE_FILE", 0));
-    EXPECT_EQ(Triggers(), 1);
+    EXPECT_EQ(session_.Prompts().Texts().back(), skin::LoadText(u"UPDATE_NO_BOOT", 0));
+    EXPECT_FALSE(Ran("flash"));
+    EXPECT_EQ(model::PendingSafetyCopy(SafetyRoot()), copy);
+
+    // The keyboard returns: that copy is offered.
+    const auto asked = session_.Prompts().Texts().size();
+    korvel_sim_set_plugged(1);
+    ASSERT_TRUE(WaitFor([&] { return session_.Prompts().Texts().size() > asked; }));
+    EXPECT_EQ(session_.Prompts().Texts()[asked],
+              skin::FormatText(skin::LoadText(u"UPDATE_RESTORE_PROMPT", 0), {copy->u16string()}));
 }
 
 TEST_F(ProfileDialogs, SafetyCopyIsOfferedBackOnceWhenTheKeyboardReturns) {
@@ -319,6 +379,8 @@ TEST_F(ProfileDialogs, SafetyCopyIsOfferedBackOnceWhenTheKeyboardReturns) {
     korvel_sim_set_plugged(1);
     ASSERT_TRUE(WaitFor([&] { return session_.Prompts().Texts().size() > asked; }));
     ASSERT_TRUE(WaitFor([&] { return Area(KORVEL_SIM_AREA_LIGHTING) == lighting; }));
+    // The keys follow the lighting in the same job.
+    ASSERT_TRUE(session_.WaitKeyboardIdle());
     EXPECT_EQ(Area(KORVEL_SIM_AREA_KEY_MATRICES), matrices);
     EXPECT_FALSE(model::PendingSafetyCopy(SafetyRoot()).has_value());
     EXPECT_EQ(session_.Prompts().AskedUnderLock(), 0);
@@ -329,20 +391,149 @@ TEST_F(ProfileDialogs, SafetyCopyIsOfferedBackOnceWhenTheKeyboardReturns) {
     EXPECT_EQ(session_.Prompts().Texts().size(), afterOffer);
 }
 
-TEST_F(ProfileDialogs, SafetyCopyThatCannotBeWrittenAsksBeforeTheBootCommand) {
-    std::filesystem::create_directories(platform::Paths().perUserFolder);
-    WriteBytes(SafetyRoot(), {1});  // a file where the folder would go
-    auto& update = OpenUpdate();
-    session_.Prompts().QueueFiles({Program("flash", true)});
-    update.OnCommand(ui::kUpdateChooseId);
-    update.OnCommand(ui::kUpdateStartId);  // answered No, the default
+TEST_F(ProfileDialogs, SafetyCopyThatCannotBeMadeWholeAsksBeforeTheBootCommand) {
+    const struct {
+        const char* name;
+        bool rootIsAFile;
+        std::uint32_t refusedReads;  // refused from the first report of the copy on
+    } cases[] = {
+        {"root is a file", true, 0},
+        // The lighting read's begin, refused at each of its three attempts: the copy would hold
+        // lighting the keyboard never had.
+        {"lighting unreadable", false, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::create_directories(platform::Paths().perUserFolder);
+        if (c.rootIsAFile) {
+            WriteBytes(SafetyRoot(), {1});  // a file where the folder would go
+        }
+        auto& update = OpenUpdate();
+        session_.Prompts().QueueFiles({Program("flash", true)});
+        update.OnCommand(ui::kUpdateChooseId);
+        korvel_sim_clear_command_log();
+        const auto asked = session_.Prompts().Requests().size();
+        korvel_sim_fault_status(0xFF, c.refusedReads);
+        update.OnCommand(ui::kUpdateStartId);  // answered No, the default
+        ASSERT_TRUE(session_.WaitKeyboardIdle());
+        korvel_sim_fault_status(0xFF, 0);
+        const auto requests = session_.Prompts().Requests();
+        ASSERT_EQ(requests.size(), asked + 1);
+        EXPECT_EQ(requests.back().text, skin::FormatText(skin::LoadText(u"UPDATE_SAFETY_FAILED", 0),
+                                                         {SafetyRoot().u16string()}));
+        EXPECT_EQ(requests.back().defaultButton, PromptAnswer::No);
+        EXPECT_EQ(Triggers(), 0);
+        EXPECT_EQ(korvel_sim_device_count(), 1);
+        EXPECT_FALSE(Ran("flash"));
+        EXPECT_FALSE(model::PendingSafetyCopy(SafetyRoot()).has_value());
+        if (c.rootIsAFile) {
+            EXPECT_EQ(ReadBytes(SafetyRoot()), std::vector<std::uint8_t>{1});
+            std::filesystem::remove(SafetyRoot());
+        } else {
+            // Nothing of the copy is left behind.
+            EXPECT_TRUE(!std::filesystem::exists(SafetyRoot()) ||
+                        std::filesystem::is_empty(SafetyRoot()));
+        }
+        update.OnCommand(ui::kUpdateCancelId);
+    }
+}
+
+TEST_F(ProfileDialogs, SafetyCopyStaysOfferedUntilTheKeyboardTookAllOfIt) {
+    // The keyboard holds an assignment and a lighting of its own; the copy holds both.
+    const auto file = folder_ / "before.vnp";
+    SetEntry(0, kG2Slot, kSingleB);
+    ASSERT_EQ(model::WriteProfileFile(file, model::ProcessKeyStore()), 1);
+    session_.Prompts().QueueFiles({file});
+    session_.Window().OnCommand(ui::kRestoreCommand);
     ASSERT_TRUE(session_.WaitKeyboardIdle());
-    ASSERT_EQ(session_.Prompts().Requests().size(), 1u);
-    EXPECT_EQ(session_.Prompts().Requests()[0].defaultButton, PromptAnswer::No);
-    EXPECT_EQ(Triggers(), 0);
-    EXPECT_EQ(korvel_sim_device_count(), 1);
-    EXPECT_FALSE(Ran("flash"));
-    EXPECT_EQ(ReadBytes(SafetyRoot()), std::vector<std::uint8_t>{1});
+    const auto matrices = Area(KORVEL_SIM_AREA_KEY_MATRICES);
+    auto lighting = Area(KORVEL_SIM_AREA_LIGHTING);
+    lighting[model::kLightingRecordSize + model::kModeOffset] = 5;
+    const auto copy = PendingCopy(file, lighting);
+    const auto offer =
+        skin::FormatText(skin::LoadText(u"UPDATE_RESTORE_PROMPT", 0), {copy.u16string()});
+    const auto retry =
+        skin::FormatText(skin::LoadText(u"UPDATE_RESTORE_FAILED", 0), {copy.u16string()});
+    // The keyboard refuses the first reports after the offer was answered: the restore's.
+    std::uint32_t refused = 0;
+    session_.Prompts().WhenAsked([&](const platform::MessageRequest& request) {
+        if (request.text == offer) {
+            korvel_sim_fault_status(0xFF, refused);
+        }
+    });
+    const struct {
+        const char* name;
+        std::uint32_t refused;
+        PromptAnswer retryAnswer;
+        bool keysTaken;
+        bool restored;
+    } cases[] = {
+        {"keyboard not answering yet", 1000, PromptAnswer::Cancel, false, false},
+        // The three lighting sequences of begin, record and end go first, each command refused
+        // at its three attempts.
+        {"lighting refused", 27, PromptAnswer::Cancel, true, false},
+        {"lighting refused, then retried", 27, PromptAnswer::Retry, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EmptyKeyboard();
+        refused = c.refused;
+        session_.Prompts().QueueAnswers({PromptAnswer::Yes, c.retryAnswer});
+        const auto asked = session_.Prompts().Texts().size();
+        ASSERT_EQ(session_.Send(rx::kProfileMessage, rx::kProfileTag), 1);
+        ASSERT_TRUE(session_.WaitKeyboardIdle());
+        korvel_sim_fault_status(0xFF, 0);
+        const auto texts = session_.Prompts().Texts();
+        ASSERT_EQ(texts.size(), asked + 2);
+        EXPECT_EQ(texts[asked], offer);
+        EXPECT_EQ(texts[asked + 1], retry);
+        EXPECT_EQ(Area(KORVEL_SIM_AREA_KEY_MATRICES) == matrices, c.keysTaken);
+        EXPECT_EQ(Area(KORVEL_SIM_AREA_LIGHTING) == lighting, c.restored);
+        // Offered again at the next connection until the keyboard took all of it.
+        EXPECT_EQ(model::PendingSafetyCopy(SafetyRoot()).has_value(), !c.restored);
+    }
+    session_.Prompts().WhenAsked({});
+    EXPECT_EQ(session_.Prompts().AskedUnderLock(), 0);
+}
+
+TEST_F(ProfileDialogs, DamagedSafetyCopyIsReportedAndNothingOfItWritten) {
+    const auto file = folder_ / "before.vnp";
+    SetEntry(0, kG2Slot, kSingleB);
+    ASSERT_EQ(model::WriteProfileFile(file, model::ProcessKeyStore()), 1);
+    const auto lighting = Area(KORVEL_SIM_AREA_LIGHTING);
+    const struct {
+        const char* name;
+        std::size_t size;
+        std::size_t offset;
+        std::uint8_t value;
+    } cases[] = {
+        {"two records", 2 * model::kLightingRecordSize, 0, 1},
+        // Shown as "#Error" by the tool once on the keyboard.
+        {"unknown mode", lighting.size(), model::kLightingRecordSize + model::kModeOffset, 25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bytes = lighting;
+        bytes[c.offset] = c.value;
+        bytes.resize(c.size);
+        const auto copy = PendingCopy(file, bytes);
+        EmptyKeyboard();
+        korvel_sim_clear_command_log();
+        session_.Prompts().QueueAnswers({PromptAnswer::Yes});
+        const auto asked = session_.Prompts().Texts().size();
+        ASSERT_EQ(session_.Send(rx::kProfileMessage, rx::kProfileTag), 1);
+        ASSERT_TRUE(session_.WaitKeyboardIdle());
+        const auto texts = session_.Prompts().Texts();
+        ASSERT_EQ(texts.size(), asked + 2);
+        EXPECT_EQ(texts.back(), skin::FormatText(skin::LoadText(u"UPDATE_RESTORE_DAMAGED", 0),
+                                                 {copy.u16string()}));
+        // No lighting record, key matrix or macro area went to the keyboard.
+        EXPECT_EQ(CommandsSent(6), 0);
+        EXPECT_EQ(CommandsSent(8), 0);
+        EXPECT_EQ(CommandsSent(10), 0);
+        EXPECT_FALSE(model::PendingSafetyCopy(SafetyRoot()).has_value());
+        EXPECT_EQ(ReadBytes(model::SafetyCopyLighting(copy)), bytes);
+    }
 }
 
 TEST_F(ProfileDialogs, UpdateDialogBackupWritesTheKeyStoreAndSaysHowItWent) {

@@ -8,6 +8,7 @@
 
 #include "ProfilesTestSupport.h"
 #include "model/FirmwareSafetyCopy.h"
+#include "model/LightingRecord.h"
 
 using namespace rx;
 using profilestest::WriteBytes;
@@ -73,22 +74,52 @@ TEST(SafetyCopy, OnlyAMarkerNamingACompleteCopyInsideTheRootIsPending) {
     EXPECT_TRUE(std::filesystem::exists(model::SafetyCopyKeys(complete)));
 }
 
-TEST(SafetyCopy, LightingFileMustHoldExactlyThreeRecords) {
+TEST(SafetyCopy, LightingIsReadBackOnlyAsThreeRecordsTheKeyboardTakes) {
     QTemporaryDir temp;
     const std::filesystem::path folder = temp.path().toStdString();
-    for (std::size_t size : {0u, 125u, 127u}) {
-        SCOPED_TRACE(size);
-        WriteBytes(model::SafetyCopyLighting(folder), std::vector<std::uint8_t>(size, 7));
-        EXPECT_FALSE(model::ReadSafetyLighting(folder).has_value());
+    // Three sound records, told apart by their colour.
+    std::vector<std::uint8_t> sound;
+    for (int p = 0; p < 3; ++p) {
+        model::LightingRecord record{};
+        const auto start = model::DefaultLightingRecord();
+        std::copy(start.begin(), start.end(), record.begin());
+        record[model::kColourOffset] = static_cast<std::uint8_t>(10 + p);
+        sound.insert(sound.end(), record.begin(), record.end());
     }
-    std::vector<std::uint8_t> bytes(126);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = static_cast<std::uint8_t>(i);
-    }
-    WriteBytes(model::SafetyCopyLighting(folder), bytes);
+    WriteBytes(model::SafetyCopyLighting(folder), sound);
     const auto records = model::ReadSafetyLighting(folder);
     ASSERT_TRUE(records.has_value());
-    EXPECT_EQ((*records)[0][0], 0);
-    EXPECT_EQ((*records)[1][0], 42);
-    EXPECT_EQ((*records)[2][41], 125);
+    for (std::size_t p = 0; p < 3; ++p) {
+        EXPECT_TRUE(std::equal((*records)[p].begin(), (*records)[p].end(),
+                               sound.begin() + static_cast<std::ptrdiff_t>(p * 42)));
+    }
+
+    // A wrong size, or one byte the keyboard would not take in any of the three records.
+    const struct {
+        const char* name;
+        std::size_t size;
+        std::size_t profile;
+        std::size_t offset;
+        std::uint8_t value;
+    } damaged[] = {
+        {"empty", 0, 0, 0, 1},
+        {"a byte short", 125, 0, 0, 1},
+        {"a byte over", 127, 0, 0, 1},
+        {"unknown mode", 126, 1, model::kModeOffset, 25},
+        {"mode 0", 126, 0, model::kModeOffset, 0},
+        {"brightness 0", 126, 2, model::kBrightnessOffset, 0},
+        {"brightness 15", 126, 0, model::kBrightnessOffset, 15},
+        {"speed 10", 126, 1, model::kSpeedOffset, 10},
+        {"direction 7", 126, 2, model::kDirectionOffset, 7},
+        {"colour choice 4", 126, 1, model::kColourChoiceOffset, 4},
+        {"report rate 4", 126, 2, model::kReportRateOffset, 4},
+    };
+    for (const auto& c : damaged) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> bytes = sound;
+        bytes[c.profile * model::kLightingRecordSize + c.offset] = c.value;
+        bytes.resize(c.size, 1);
+        WriteBytes(model::SafetyCopyLighting(folder), bytes);
+        EXPECT_FALSE(model::ReadSafetyLighting(folder).has_value());
+    }
 }

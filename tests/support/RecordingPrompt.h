@@ -65,8 +65,23 @@ class RecordingPrompt : public platform::Prompt {
     }
     std::vector<platform::FileRequest> FileRequests() const { return Locked(fileRequests_); }
 
+    // Runs `hook` on the asking thread with every box before it is answered: what happens right
+    // after a question can be set up there.
+    void WhenAsked(std::function<void(const platform::MessageRequest&)> hook) {
+        std::lock_guard guard(lock_);
+        whenAsked_ = std::move(hook);
+    }
+
     platform::PromptAnswer Ask(const platform::MessageRequest& request) override {
         const bool underLock = StoreLockHeld();
+        std::function<void(const platform::MessageRequest&)> hook;
+        {
+            std::lock_guard guard(lock_);
+            hook = whenAsked_;
+        }
+        if (hook) {
+            hook(request);
+        }
         std::lock_guard guard(lock_);
         requests_.push_back(request);
         askedUnderLock_ += underLock ? 1 : 0;
@@ -143,6 +158,7 @@ class RecordingPrompt : public platform::Prompt {
     std::vector<platform::PromptAnswer> answers_;
     std::vector<std::optional<std::filesystem::path>> files_;
     std::vector<platform::FileRequest> fileRequests_;
+    std::function<void(const platform::MessageRequest&)> whenAsked_;
 };
 
 }  // namespace rx::test

@@ -9,6 +9,7 @@
 #include "lang/LanguageTables.h"
 #include "model/LightingModeChoice.h"
 #include "model/LightingModel.h"
+#include "model/LightingRecordCheck.h"
 #include "platform/TextCodec.h"
 
 namespace rx::tool {
@@ -18,8 +19,6 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
-
-constexpr int kHighestColourChoice = 3;
 
 // A plain decimal number within [low, high]: no sign, no spaces, nothing after it.
 std::optional<int> NumberIn(std::string_view text, int low, int high) {
@@ -98,21 +97,6 @@ int Show(model::LightingModel& model, std::ostream& out, std::ostream& err) {
     return kExitOk;
 }
 
-// One byte field: its record offset and the values it takes.
-struct ByteField {
-    std::string_view name;
-    std::size_t offset;
-    int low;
-    int high;
-};
-
-constexpr std::array<ByteField, 4> kByteFields{{
-    {"brightness", model::kBrightnessOffset, model::kLowestBrightness, model::kHighestBrightness},
-    {"speed", model::kSpeedOffset, 0, model::kSlowestSpeed},
-    {"choice", model::kColourChoiceOffset, 0, kHighestColourChoice},
-    {"rate", model::kReportRateOffset, 0, model::kHighestReportRate},
-}};
-
 // The write a set command asks for, once its value is checked; `reason` tells why not.
 struct SetRequest {
     std::optional<std::size_t> offset;  // a one-byte field write
@@ -124,7 +108,7 @@ struct SetRequest {
 std::optional<SetRequest> ParseSet(std::string_view field, std::string_view text,
                                    std::string& reason) {
     SetRequest request;
-    for (const ByteField& byteField : kByteFields) {
+    for (const model::LightingByteRange& byteField : model::kLightingByteRanges) {
         if (field == byteField.name) {
             const auto value = NumberIn(text, byteField.low, byteField.high);
             if (!value) {
@@ -138,12 +122,13 @@ std::optional<SetRequest> ParseSet(std::string_view field, std::string_view text
         }
     }
     if (field == "direction") {
-        if (text != "255" && text != "0") {
+        const auto direction = NumberIn(text, 0, 255);
+        if (!direction || !model::IsLightingDirection(*direction)) {
             reason = "direction must be 255 or 0";
             return std::nullopt;
         }
         request.offset = model::kDirectionOffset;
-        request.value = text == "255" ? model::kFirstDirection : model::kSecondDirection;
+        request.value = static_cast<std::uint8_t>(*direction);
     } else if (field == "multicolour") {
         if (text != "on" && text != "off") {
             reason = "multicolour must be on or off";

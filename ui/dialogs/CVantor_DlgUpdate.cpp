@@ -3,12 +3,12 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QPointer>
-#include <system_error>
 
 #include "controls/ControlId.h"
 #include "device/Commands.h"
 #include "lang/TextFormat.h"
 #include "model/FirmwareSafetyCopy.h"
+#include "model/LightingMemory.h"
 #include "model/ProfileFile.h"
 #include "platform/BackgroundProgram.h"
 #include "platform/StoreLocks.h"
@@ -66,6 +66,7 @@ void CVantor_DlgUpdate::Open() {
         return;
     }
     ShowSafetyNote();
+    ShowPath();
     show();
     raise();
 }
@@ -124,6 +125,7 @@ void CVantor_DlgUpdate::OnCommand(int id) {
             break;
         case kUpdateCancelId:
             updatePath_.clear();
+            ShowPath();
             done(QDialog::Rejected);
             break;
         case kUpdateBackupId:
@@ -151,45 +153,57 @@ void CVantor_DlgUpdate::OnChoose() {
     request.filters = {u"MyType Files (*.exe)"};
     request.defaultExtension = u"exe";
 #else
-    // Update programs here are executables of any name.
+    // Update programs here are executables of any name, with or without a dot.
     request.filters = {u"(*)"};
 #endif
     const auto chosen = services_.prompt.OpenFile(request);
     updatePath_ = chosen.value_or(std::filesystem::path());
+    ShowPath();
+}
+
+void CVantor_DlgUpdate::ShowPath() {
     pathStatic_->setText(QString::fromStdU16String(updatePath_.u16string()));
+    // The skinned face is drawn whole: redrawn at once, the static shows its new text.
     repaint();
 }
 
 void CVantor_DlgUpdate::OnUpdate() {
-    std::error_code error;
-    if (updatePath_.empty() || !std::filesystem::is_regular_file(updatePath_, error)) {
+    // Checked before anything reaches the keyboard: a program that cannot run must not leave the
+    // keyboard in its boot loader.
+    if (updatePath_.empty() || !platform::IsRunnableProgram(updatePath_)) {
         Tell(u"UPDATE_CHOOSE_FILE", kChooseFixed);
         return;
     }
     const std::string stamp =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
     const auto root = model::SafetyCopyRoot(services_.paths.perUserFolder);
-    // The lighting model is read by nothing on the UI thread while the keyboard is busy.
-    host_.RunKeyboardJob([this, stamp, root, &lighting = host_.Lighting(),
-                          &exchange = host_.Exchange()] {
-        const int copied = TakeSafetyCopy(lighting, exchange, root, stamp);
-        return KeyboardCompletion([this, dialog = QPointer<CVantor_DlgUpdate>(this), copied, root] {
-            if (dialog && (copied == 1 || SafetyCopyFailedGoOn(root))) {
-                TriggerUpdate(root);
-            }
-        });
+    // A copy still pending has not gone back to the keyboard yet: it stays the one offered, and
+    // a copy of what the keyboard holds now (perhaps nothing, after an update) does not replace it.
+    const bool pending = model::PendingSafetyCopy(root).has_value();
+    host_.RunKeyboardJob([this, stamp, root, pending, &exchange = host_.Exchange()] {
+        const int copied = pending ? 0 : TakeSafetyCopy(exchange, root, stamp);
+        return KeyboardCompletion(
+            [this, dialog = QPointer<CVantor_DlgUpdate>(this), copied, pending, root] {
+                if (!dialog) {
+                    return;
+                }
+                if (copied != 1 && !pending) {
+                    const bool goOn = SafetyCopyFailedGoOn(root);
+                    if (!dialog || !goOn) {
+                        return;
+                    }
+                }
+                TriggerUpdate(root, copied == 1);
+            });
     });
 }
 
-int CVantor_DlgUpdate::TakeSafetyCopy(model::LightingModel& lighting,
-                                      device::CommandExchange& exchange,
+int CVantor_DlgUpdate::TakeSafetyCopy(device::CommandExchange& exchange,
                                       const std::filesystem::path& root, const std::string& stamp) {
-    const int profile = lighting.Profile();
-    // A failed read keeps the records last read, which the safety copy then holds.
-    static_cast<void>(lighting.LoadLighting(profile, model::LightingModel::UserSets::kSkip));
+    // A copy without the keyboard's own lighting would put other lighting back: none is made.
     model::LightingRecords records{};
-    for (int p = 0; p < device::kProfileCount; ++p) {
-        records[static_cast<std::size_t>(p)] = lighting.Record(p);
+    if (model::ReadLightingRecords(exchange, records) != 1) {
+        return 0;
     }
     return model::WriteSafetyCopy(root, stamp, records, services_.keyboardState, exchange);
 }
@@ -202,11 +216,12 @@ bool CVantor_DlgUpdate::SafetyCopyFailedGoOn(const std::filesystem::path& root) 
                                     platform::PromptAnswer::No) == platform::PromptAnswer::Yes;
 }
 
-void CVantor_DlgUpdate::TriggerUpdate(const std::filesystem::path& root) {
-    host_.RunKeyboardJob([this, root, &exchange = host_.Exchange()] {
+void CVantor_DlgUpdate::TriggerUpdate(const std::filesystem::path& root, bool ownCopy) {
+    host_.RunKeyboardJob([this, root, ownCopy, &exchange = host_.Exchange()] {
         const bool booted = device::SendUpdateTrigger(exchange) == 1;
-        if (!booted) {
-            // The keyboard stays as it is: nothing to offer back.
+        if (!booted && ownCopy) {
+            // The keyboard stays as it is: the copy just taken has nothing to give back. A copy
+            // of an earlier attempt stays pending.
             static_cast<void>(model::ClearPendingSafetyCopy(root));
         }
         return KeyboardCompletion([this, dialog = QPointer<CVantor_DlgUpdate>(this), booted] {
@@ -219,10 +234,12 @@ void CVantor_DlgUpdate::TriggerUpdate(const std::filesystem::path& root) {
             }
             const std::filesystem::path program = updatePath_;
             updatePath_.clear();
+            ShowPath();
             if (platform::StartBackgroundProgram(program) == 1) {
                 done(QDialog::Accepted);
                 return;
             }
+            // The text says that the keyboard waits in its boot loader.
             Tell(u"UPDATE_CANNOT_RUN", kCannotRunFixed);
         });
     });

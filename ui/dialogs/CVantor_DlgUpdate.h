@@ -1,7 +1,8 @@
 // The firmware update dialog: choose the update program, back the key store up to a profile file,
 // and update: a safety copy of the keyboard's contents, the boot command that puts the keyboard
 // into its boot loader, then the chosen program started on its own. The chosen path outlives the
-// dialog until an update attempt or Cancel clears it.
+// dialog until an update attempt or Cancel clears it. The dialog stays open when the keyboard
+// leaves for its boot loader, so that a program that fails to start is reported there.
 #pragma once
 
 #include <filesystem>
@@ -15,10 +16,6 @@
 #include "ui/host/MainWindowHost.h"
 #include "ui/host/MainWindowServices.h"
 #include "ui/host/WindowState.h"
-
-namespace rx::model {
-class LightingModel;
-}
 
 namespace rx::ui {
 
@@ -51,17 +48,21 @@ class CVantor_DlgUpdate : public controls::CBaseDialog {
 
   private:
     void OnChoose();
-    // The safety copy, then the boot command and the update program, each write on the
-    // keyboard worker.
+    // The runnable check, the safety copy, then the boot command and the update program, each
+    // write on the keyboard worker.
     void OnUpdate();
     void OnBackup();
-    // The safety copy before the boot command, 1 when written. Keyboard worker.
-    int TakeSafetyCopy(model::LightingModel& lighting, device::CommandExchange& exchange,
-                       const std::filesystem::path& root, const std::string& stamp);
+    // The safety copy before the boot command, 1 when written; 0 when any part of it, the
+    // lighting included, could not be read or written. Keyboard worker.
+    int TakeSafetyCopy(device::CommandExchange& exchange, const std::filesystem::path& root,
+                       const std::string& stamp);
     // Asks whether to update without the safety copy; No is the default.
     bool SafetyCopyFailedGoOn(const std::filesystem::path& root);
-    void TriggerUpdate(const std::filesystem::path& root);
+    // `ownCopy`: this attempt wrote the pending copy, which a refused boot command withdraws.
+    void TriggerUpdate(const std::filesystem::path& root, bool ownCopy);
     void ShowSafetyNote();
+    // The path static shows the path Update would use.
+    void ShowPath();
     void Tell(std::u16string_view key, std::u16string_view fixed);
 
     MainWindowHost& host_;

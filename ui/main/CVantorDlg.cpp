@@ -256,7 +256,7 @@ void CVantorDlg::OnKeyboardConnected() {
 
 void CVantorDlg::OnKeyboardGone() {
     for (const auto& part : parts_) {
-        part->Cancel();
+        part->OnKeyboardGone();
     }
     if (auto* modeList = controls::FindControl(*this, kModeListId)) {
         modeList->setFocus();

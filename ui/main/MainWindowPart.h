@@ -3,7 +3,7 @@
 // commands with their dialogs. Each gets the window's host interface, the window state and the
 // services it needs through its constructor; the window builds them all in one place, lets each
 // register its commands once its controls exist, and tells every part of language changes, of a
-// keyboard that arrived and of the closing sequence.
+// keyboard that arrived or left and of the closing sequence.
 #pragma once
 
 namespace rx::ui {
@@ -20,6 +20,8 @@ class MainWindowPart {
     virtual void Cancel() = 0;
     // A keyboard arrived and the key store was read from it.
     virtual void OnKeyboardConnected() {}
+    // The keyboard left: close what works on it (all the part has open, unless it says otherwise).
+    virtual void OnKeyboardGone() { Cancel(); }
 };
 
 }  // namespace rx::ui

@@ -1,6 +1,7 @@
 #include "ui/main/ProfileCommands.h"
 
 #include <QCursor>
+#include <QPointer>
 #include <array>
 #include <mutex>
 
@@ -29,11 +30,18 @@ namespace {
 constexpr std::u16string_view kSwitchFailedFixed =
     u"The keyboard did not take the profile change. Check that it is connected and try again.";
 constexpr std::u16string_view kRestoreSendFailedFixed =
-    u"The profile file was read, but the keyboard did not take it. Check that it is connected "
-    u"and press Apply to try again.";
+    u"The profile file was read, but the keyboard did not take it. Check that it is connected, "
+    u"then choose Retry to send it to all three profiles again.";
 constexpr std::u16string_view kRestoreOfferFixed =
     u"The keyboard is back. Its settings were copied to %s before the firmware update. Put them "
     u"back on the keyboard now?";
+constexpr std::u16string_view kRestoreFailedFixed =
+    u"The keyboard did not take all of the settings copied to %s. Check that it is connected, "
+    u"then choose Retry to send them again; otherwise they are offered again the next time the "
+    u"keyboard connects.";
+constexpr std::u16string_view kRestoreDamagedFixed =
+    u"The settings copied to %s before the firmware update are damaged. Nothing of them was put "
+    u"back on the keyboard; the files stay in that folder.";
 constexpr int kNotLoaded = -1000;
 constexpr std::u16string_view kFirmwareMenuFixed = u"Firmware Update...";
 
@@ -89,6 +97,14 @@ void ProfileCommands::Cancel() {
     }
 }
 
+void ProfileCommands::OnKeyboardGone() {
+    buttonMenu_.close();
+    profileMenu_.close();
+    if (manager_) {
+        manager_->reject();
+    }
+}
+
 void ProfileCommands::OpenUpdate() {
     if (!update_) {
         update_ = std::make_unique<CVantor_DlgUpdate>(host_, state_, services_, updatePath_);
@@ -100,41 +116,48 @@ void ProfileCommands::OnKeyboardConnected() {
     // The lighting panel's refresh marks the report rate of the lighting just read.
     ShowReportRate(host_.Lighting().State().reportRate);
     BuildProfileMenu();
-    // The copy taken before a firmware update is offered back once, whatever the answer; a box
-    // nobody answers (the program closing) restores nothing.
+    // The copy taken before a firmware update is offered until it is declined or the keyboard
+    // took all of it: a keyboard that does not answer yet gets it at its next connection.
     const auto root = model::SafetyCopyRoot(services_.paths.perUserFolder);
     const auto copy = model::PendingSafetyCopy(root);
-    if (!copy) {
+    if (!copy || offering_) {
         return;
     }
-    // The offer is made once; a marker that cannot be removed is offered again next time.
-    static_cast<void>(model::ClearPendingSafetyCopy(root));
     const std::u16string question =
         skin::FormatText(TextOr(u"UPDATE_RESTORE_PROMPT", kRestoreOfferFixed), {copy->u16string()});
-    if (services_.prompt.Message(question, u"", platform::PromptButtons::YesNo,
-                                 platform::PromptIcon::Question, true,
-                                 platform::PromptAnswer::No) != platform::PromptAnswer::Yes) {
+    offering_ = true;
+    const QPointer<QWidget> window(&host_.Window());
+    const auto answer =
+        services_.prompt.Message(question, u"", platform::PromptButtons::YesNo,
+                                 platform::PromptIcon::Question, true, platform::PromptAnswer::No);
+    if (!window) {
         return;
     }
-    Restore(model::SafetyCopyKeys(*copy), [this, folder = *copy](bool restored) {
-        if (!restored) {
-            return;
+    offering_ = false;
+    if (answer != platform::PromptAnswer::Yes) {
+        // Declined, or nobody answered (the program closing): offered once. A marker that cannot
+        // be removed is offered again next time.
+        static_cast<void>(model::ClearPendingSafetyCopy(root));
+        return;
+    }
+    const auto keys = model::SafetyCopyKeys(*copy);
+    const auto lighting = model::ReadSafetyLighting(*copy);
+    if (!lighting || model::CheckProfileFile(keys) != 1) {
+        // Offering it again would only repeat this; its files stay for the user.
+        static_cast<void>(model::ClearPendingSafetyCopy(root));
+        services_.prompt.Message(
+            skin::FormatText(TextOr(u"UPDATE_RESTORE_DAMAGED", kRestoreDamagedFixed),
+                             {copy->u16string()}),
+            u"", platform::PromptButtons::Ok, platform::PromptIcon::Error, true);
+        return;
+    }
+    RestoreRequest request{keys, lighting,
+                           skin::FormatText(TextOr(u"UPDATE_RESTORE_FAILED", kRestoreFailedFixed),
+                                            {copy->u16string()})};
+    Restore(std::move(request), [root](bool restored) {
+        if (restored) {
+            static_cast<void>(model::ClearPendingSafetyCopy(root));
         }
-        const auto records = model::ReadSafetyLighting(folder);
-        if (!records) {
-            return;
-        }
-        // The lighting model is read by the panel on this thread: its writes stay here.
-        model::LightingModel& lighting = host_.Lighting();
-        for (int p = 0; p < device::kProfileCount; ++p) {
-            // Not reported yet: the keys' restore is what the user is told about.
-            static_cast<void>(
-                lighting.WriteLightingField(p, 0, (*records)[static_cast<std::size_t>(p)]));
-        }
-        static_cast<void>(
-            lighting.LoadLighting(state_.CurrentProfile(), model::LightingModel::UserSets::kLoad));
-        host_.RefreshLightingPanel();
-        ShowReportRate(lighting.State().reportRate);
     });
 }
 
@@ -349,49 +372,78 @@ void ProfileCommands::ShowButtonMenu() {
 
 void ProfileCommands::RestoreFromFile() {
     if (const auto file = services_.prompt.OpenFile(ProfileFileRequest())) {
-        Restore(*file, [](bool) {});
+        Restore({*file, std::nullopt, TextOr(u"MAIN_PROMPT_RESTORE_SEND", kRestoreSendFailedFixed)},
+                [](bool) {});
     }
 }
 
-void ProfileCommands::Restore(const std::filesystem::path& file, Restored then) {
-    const int check = model::CheckProfileFile(file);
+void ProfileCommands::Restore(RestoreRequest request, Restored then) {
+    const int check = model::CheckProfileFile(request.keys);
     if (check != 1) {
-        ShowProfileCheckNotice(file, check);
+        ShowProfileCheckNotice(request.keys, check);
         Tell(u"MAIN_PROMPT_INPORT");
         then(false);
         return;
     }
-    const int taken = host_.RunKeyboardJob([this, file, then, &exchange = host_.Exchange()] {
+    const int taken = host_.RunKeyboardJob([this, request, then, &exchange = host_.Exchange()] {
         model::SendOutcome outcome;
+        int lit = 1;
         {
             std::lock_guard lock(platform::KeyStoreLock());
             // The file may have changed since the check: a failed load leaves the key store as
-            // it was.
-            if (model::LoadKeyStore(file, services_.keyStore) == 1) {
+            // it was, and nothing is written.
+            if (model::LoadKeyStore(request.keys, services_.keyStore) == 1) {
                 // The keyboard decides the outcome; the working copy is saved again by Apply.
                 static_cast<void>(
                     model::SaveWorkingCopy(services_.keyStore, services_.paths.perUserFolder));
+                // Plain records: the lighting model belongs to the UI thread, which reads them
+                // back.
+                if (request.lighting) {
+                    lit = model::WriteLightingRecords(exchange, *request.lighting);
+                }
                 outcome = model::SendKeyStore(services_.keyStore, model::SendScope::AllProfiles,
                                               services_.keyboardState, exchange);
             } else {
                 outcome.result = kNotLoaded;
             }
         }
-        return KeyboardCompletion([this, outcome, then] {
+        return KeyboardCompletion([this, request, outcome, lit, then] {
             if (outcome.result == kNotLoaded) {
                 Tell(u"MAIN_PROMPT_INPORT");
                 then(false);
                 return;
             }
             host_.RefreshKeyPromptsAndDisplay();
-            ShowSendNotice(outcome.notice);
-            // Apply stays enabled while the keyboard lacks what the key store holds, so that it
-            // can be tried again.
-            state_.SetChangesPending(outcome.result != 1);
-            if (outcome.result != 1 && outcome.notice == model::SendNotice::None) {
-                Tell(u"MAIN_PROMPT_RESTORE_SEND", kRestoreSendFailedFixed);
+            if (request.lighting) {
+                model::LightingModel& lighting = host_.Lighting();
+                // What the keyboard holds now, whatever part of the records it took.
+                static_cast<void>(lighting.LoadLighting(state_.CurrentProfile(),
+                                                        model::LightingModel::UserSets::kLoad));
+                host_.RefreshLightingPanel();
+                ShowReportRate(lighting.State().reportRate);
             }
-            then(outcome.result == 1);
+            ShowSendNotice(outcome.notice);
+            // Apply stays enabled while the keyboard lacks what the key store holds.
+            state_.SetChangesPending(outcome.result != 1);
+            const bool restored = outcome.result == 1 && lit == 1;
+            // A notice tells why sending again cannot help.
+            if (restored || outcome.notice != model::SendNotice::None) {
+                then(restored);
+                return;
+            }
+            // Apply would send the current profile only: a retry sends all of it again.
+            const QPointer<QWidget> window(&host_.Window());
+            const auto answer = services_.prompt.Message(
+                request.retryQuestion, u"", platform::PromptButtons::RetryCancel,
+                platform::PromptIcon::Warning, true, platform::PromptAnswer::Cancel);
+            if (!window) {
+                return;
+            }
+            if (answer == platform::PromptAnswer::Retry) {
+                Restore(request, then);
+                return;
+            }
+            then(false);
         });
     });
     if (taken != 1) {

@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "model/LightingMemory.h"
 #include "ui/host/MainWindowHost.h"
 #include "ui/host/MainWindowServices.h"
 #include "ui/host/WindowState.h"
@@ -36,8 +39,11 @@ class ProfileCommands : public MainWindowPart {
     void OnLanguage(int languageIndex) override;
     void Cancel() override;
     // Marks the report rate and the profile menu for the keyboard, then offers back the copy
-    // taken before a firmware update, once.
+    // taken before a firmware update until it was declined or the keyboard took it.
     void OnKeyboardConnected() override;
+    // Closes the menus and the profile manager; the firmware update dialog stays, since the
+    // keyboard leaves for its boot loader while the update runs.
+    void OnKeyboardGone() override;
 
     // Makes `profile` the keyboard's active profile after the questions about pending changes:
     // 3 or more is taken as 0, a negative profile selects none. The keyboard is written on the
@@ -65,11 +71,18 @@ class ProfileCommands : public MainWindowPart {
     void RelabelButtonMenu();
     void OpenManager();
     void OpenUpdate();
+    // What a restore puts on the keyboard.
+    struct RestoreRequest {
+        std::filesystem::path keys;  // a profile file, for every profile
+        std::optional<model::LightingRecords> lighting;
+        // Asked when the keyboard did not take it all; Retry sends all of it again.
+        std::u16string retryQuestion;
+    };
     using Restored = std::function<void(bool restored)>;
-    // Checks the profile file, then loads it, saves it as the working copy and sends it to every
-    // profile on the keyboard worker; the user is told what failed. `then(true)` when the
-    // keyboard took it.
-    void Restore(const std::filesystem::path& file, Restored then);
+    // Checks the profile file, then on the keyboard worker loads it, saves it as the working copy,
+    // sends it to every profile and writes the lighting records; the user is told what failed.
+    // `then(true)` when the keyboard took all of it.
+    void Restore(RestoreRequest request, Restored then);
 
     MainWindowHost& host_;
     WindowState& state_;
@@ -81,6 +94,8 @@ class ProfileCommands : public MainWindowPart {
     // The chosen update program, kept between openings of the update dialog.
     std::filesystem::path updatePath_;
     bool asking_ = false;
+    // The safety copy's offer is open: a connection meanwhile does not offer it twice.
+    bool offering_ = false;
 };
 
 }  // namespace rx::ui
