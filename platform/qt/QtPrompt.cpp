@@ -209,7 +209,10 @@ std::optional<std::filesystem::path> ShowFileDialog(QtPromptState& state,
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
     QStringList filters;
     for (const std::u16string& filter : request.filters) {
-        filters << QString::fromStdU16String(filter);
+        // The callers' "*.*" means every file, as it does where these filters come from; to the
+        // toolkit it means names with a dot, which would hide files without one.
+        filters << QString::fromStdU16String(filter).replace(QStringLiteral("(*.*)"),
+                                                             QStringLiteral("(*)"));
     }
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);

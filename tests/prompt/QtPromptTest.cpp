@@ -236,7 +236,7 @@ TEST_F(QtPromptTest, BoxGetsItsButtonsDefaultIconAndPlace) {
 }
 
 // A name typed without extension gets the default one; an existing file is replaced only after
-// the user agrees.
+// the user agrees; "every file" also shows names without a dot.
 TEST_F(QtPromptTest, FileDialogsAddTheDefaultExtensionAndConfirmOverwriting) {
     rx::test::TempFolder folder;
     std::ofstream(folder.Path() / "kept.vnp") << "x";
@@ -247,7 +247,7 @@ TEST_F(QtPromptTest, FileDialogsAddTheDefaultExtensionAndConfirmOverwriting) {
         auto& files = static_cast<QFileDialog&>(dialog);
         auto* name = files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         EXPECT_TRUE(name->text().isEmpty());  // the pattern is not offered as a name
-        EXPECT_EQ(files.nameFilters(), QStringList({"(*.vnp)", "(*.*)"}));
+        EXPECT_EQ(files.nameFilters(), QStringList({"(*.vnp)", "(*)"}));
         EXPECT_EQ(files.directory().absolutePath().toStdString(), folder.Path().string());
         name->setText(typed);
         QTimer::singleShot(0, &files, [&overwriteAsked] {
