@@ -59,8 +59,8 @@ TEST_F(KeyCapture, SwallowsKeysAndReportsThemAsKeyMessages) {
     Send(QEvent::KeyRelease, 30, Qt::Key_A, "a", true);  // X11's half of a repeat: dropped
     Send(QEvent::KeyRelease, 30, Qt::Key_A, "a");
     Send(QEvent::KeyPress, 119, Qt::Key_Pause, "", false, Qt::ControlModifier);
-    Send(QEvent::KeyPress, 240, Qt::Key_unknown, "x");  // unknown key: swallowed, not reported
-    EXPECT_EQ(edit_.text(), "a");
+    Send(QEvent::KeyPress, 240, Qt::Key_unknown, "x");  // unknown key: passed on, not reported
+    EXPECT_EQ(edit_.text(), "ax");
     const std::vector<std::pair<std::uint32_t, std::uint32_t>> expected = {
         {0x41, 0x001E0001}, {0x41, 0x401E0001}, {0x41, 0xC01E0001}, {0x03, 0x01460001}};
     EXPECT_EQ(messages_, expected);
@@ -68,8 +68,44 @@ TEST_F(KeyCapture, SwallowsKeysAndReportsThemAsKeyMessages) {
     filter_.Stop();
     EXPECT_FALSE(filter_.IsCapturing());
     Send(QEvent::KeyPress, 48, Qt::Key_B, "b");
-    EXPECT_EQ(edit_.text(), "ab");
+    EXPECT_EQ(edit_.text(), "axb");
     EXPECT_EQ(messages_.size(), expected.size());
+}
+
+TEST_F(KeyCapture, KeysTheListenerLetsPassReachWidgetsAndShortcuts) {
+    QShortcut shortcut(QKeySequence(Qt::CTRL | Qt::Key_K), &edit_);
+    int fired = 0;
+    QObject::connect(&shortcut, &QShortcut::activated, [&] { ++fired; });
+    // K (virtual key 0x4B) passes, A does not.
+    filter_.Start(record_, &edit_, [](std::uint32_t vk, std::uint32_t) { return vk == 0x4B; });
+    Send(QEvent::KeyPress, 37, Qt::Key_K, "k");
+    Send(QEvent::KeyPress, 30, Qt::Key_A, "a");
+    EXPECT_EQ(edit_.text(), "k");
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_K, Qt::ControlModifier, 37 + 8, 0, 0);
+    QApplication::sendEvent(&edit_, &override);
+    EXPECT_FALSE(override.isAccepted());
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].first, 0x41u);
+    filter_.Stop();
+}
+
+TEST_F(KeyCapture, ListenersOfAWindowShareItsGrabWhileItIsShown) {
+    KeyCaptureFilter other;
+    filter_.Start(record_, &edit_);
+    other.Start(record_, &edit_);
+    EXPECT_TRUE(KeyboardGrabbedBy(edit_));
+    filter_.Stop();
+    EXPECT_TRUE(KeyboardGrabbedBy(edit_));  // the other one still listens
+    other.Stop();
+    EXPECT_FALSE(KeyboardGrabbedBy(edit_));
+
+    // A hidden window cannot hold the grab; listening works without it.
+    QLineEdit hidden;
+    filter_.Start(record_, &hidden);
+    EXPECT_TRUE(filter_.IsCapturing());
+    EXPECT_FALSE(filter_.HoldsGrab());
+    EXPECT_FALSE(KeyboardGrabbedBy(hidden));
+    filter_.Stop();
 }
 
 TEST_F(KeyCapture, KeepsShortcutsFromFiring) {

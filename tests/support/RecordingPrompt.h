@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -56,24 +57,38 @@ class RecordingPrompt : public platform::Prompt {
         files_.insert(files_.end(), files.begin(), files.end());
     }
     std::vector<platform::FileRequest> FileRequests() const { return Locked(fileRequests_); }
+    // The next question of any kind, box or file dialog, runs `whileOpen` before it returns its
+    // answer, as the events a real one's nested event loop delivers would run. Boxes `whileOpen`
+    // brings up take the answers after this question's.
+    void WhileNextOpen(std::function<void()> whileOpen) {
+        std::lock_guard guard(lock_);
+        whileOpen_ = std::move(whileOpen);
+    }
 
     platform::PromptAnswer Ask(const platform::MessageRequest& request) override {
         const bool underLock = StoreLockHeld();
-        std::lock_guard guard(lock_);
-        requests_.push_back(request);
-        askedUnderLock_ += underLock ? 1 : 0;
-        if (answers_.empty()) {
-            return request.defaultButton;
+        platform::PromptAnswer answer = request.defaultButton;
+        {
+            std::lock_guard guard(lock_);
+            requests_.push_back(request);
+            askedUnderLock_ += underLock ? 1 : 0;
+            if (!answers_.empty()) {
+                answer = answers_.front();
+                answers_.erase(answers_.begin());
+            }
         }
-        const platform::PromptAnswer answer = answers_.front();
-        answers_.erase(answers_.begin());
+        RunWhileOpen();
         return answer;
     }
     std::optional<std::filesystem::path> OpenFile(const platform::FileRequest& request) override {
-        return NextFile(request);
+        auto file = NextFile(request);
+        RunWhileOpen();
+        return file;
     }
     std::optional<std::filesystem::path> SaveFile(const platform::FileRequest& request) override {
-        return NextFile(request);
+        auto file = NextFile(request);
+        RunWhileOpen();
+        return file;
     }
     std::optional<std::uint32_t> PickColour(std::uint32_t initial) override {
         std::lock_guard guard(lock_);
@@ -82,6 +97,17 @@ class RecordingPrompt : public platform::Prompt {
     }
 
   private:
+    // Outside the lock: what runs may ask again.
+    void RunWhileOpen() {
+        std::function<void()> whileOpen;
+        {
+            std::lock_guard guard(lock_);
+            whileOpen.swap(whileOpen_);
+        }
+        if (whileOpen) {
+            whileOpen();
+        }
+    }
     std::optional<std::filesystem::path> NextFile(const platform::FileRequest& request) {
         std::lock_guard guard(lock_);
         fileRequests_.push_back(request);
@@ -126,6 +152,7 @@ class RecordingPrompt : public platform::Prompt {
     std::vector<platform::PromptAnswer> answers_;
     std::vector<std::optional<std::filesystem::path>> files_;
     std::vector<platform::FileRequest> fileRequests_;
+    std::function<void()> whileOpen_;
 };
 
 }  // namespace rx::test
