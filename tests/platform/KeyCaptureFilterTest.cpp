@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <qpa/qwindowsysteminterface.h>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -72,23 +73,6 @@ TEST_F(KeyCapture, SwallowsKeysAndReportsThemAsKeyMessages) {
     EXPECT_EQ(messages_.size(), expected.size());
 }
 
-TEST_F(KeyCapture, KeysTheListenerLetsPassReachWidgetsAndShortcuts) {
-    QShortcut shortcut(QKeySequence(Qt::CTRL | Qt::Key_K), &edit_);
-    int fired = 0;
-    QObject::connect(&shortcut, &QShortcut::activated, [&] { ++fired; });
-    // K (virtual key 0x4B) passes, A does not.
-    filter_.Start(record_, &edit_, [](std::uint32_t vk, std::uint32_t) { return vk == 0x4B; });
-    Send(QEvent::KeyPress, 37, Qt::Key_K, "k");
-    Send(QEvent::KeyPress, 30, Qt::Key_A, "a");
-    EXPECT_EQ(edit_.text(), "k");
-    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_K, Qt::ControlModifier, 37 + 8, 0, 0);
-    QApplication::sendEvent(&edit_, &override);
-    EXPECT_FALSE(override.isAccepted());
-    ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].first, 0x41u);
-    filter_.Stop();
-}
-
 TEST_F(KeyCapture, ListenersOfAWindowShareItsGrabWhileItIsShown) {
     KeyCaptureFilter other;
     filter_.Start(record_, &edit_);
@@ -108,16 +92,35 @@ TEST_F(KeyCapture, ListenersOfAWindowShareItsGrabWhileItIsShown) {
     filter_.Stop();
 }
 
-TEST_F(KeyCapture, KeepsShortcutsFromFiring) {
+TEST_F(KeyCapture, KeepsShortcutsFromFiringUnlessTheKeyPasses) {
     QShortcut shortcut(QKeySequence(Qt::CTRL | Qt::Key_K), &edit_);
     int fired = 0;
     QObject::connect(&shortcut, &QShortcut::activated, [&] { ++fired; });
-    QTest::keyClick(&edit_, Qt::Key_K, Qt::ControlModifier);
+    // Ctrl+K as the desktop delivers it: through the shortcut map, with its scan code.
+    const auto ctrlK = [this] {
+        QWindowSystemInterface::handleShortcutEvent(edit_.windowHandle(), 0, Qt::Key_K,
+                                                    Qt::ControlModifier, 37 + 8, 0, 0, "k");
+    };
+    ctrlK();
     ASSERT_EQ(fired, 1);
 
     filter_.Start(record_, &edit_);
-    QTest::keyClick(&edit_, Qt::Key_K, Qt::ControlModifier);
+    ctrlK();
     EXPECT_EQ(fired, 1);
+    // K (virtual key 0x4B) let pass: the shortcut fires.
+    filter_.Start(record_, &edit_, [](std::uint32_t vk, std::uint32_t) { return vk == 0x4B; });
+    ctrlK();
+    EXPECT_EQ(fired, 2);
+    filter_.Stop();
+}
+
+TEST_F(KeyCapture, KeysTheListenerLetsPassReachTheWidgets) {
+    filter_.Start(record_, &edit_, [](std::uint32_t vk, std::uint32_t) { return vk == 0x4B; });
+    Send(QEvent::KeyPress, 37, Qt::Key_K, "k");
+    Send(QEvent::KeyPress, 30, Qt::Key_A, "a");
+    EXPECT_EQ(edit_.text(), "k");
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].first, 0x41u);
     filter_.Stop();
 }
 
