@@ -141,6 +141,7 @@ TEST(KeyDialogQuestions, OkAfterTheDelayTooLongBoxWritesOnlyIntoTheDialogStillOp
         ASSERT_NE(opened, kKeyboardProfile);
         StoreMacros();
         SetEntry(opened, kKeyA, {});
+        SetEntry(kKeyboardProfile, kKeyA, {});
         Snapshot afterEvents;
         ASSERT_TRUE(WithDialog(session, kButtonA, [&](ui::Vantor_DlgComposite& dialog) {
             dialog.OnCommand(ui::kMacroPageId);
