@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <qpa/qwindowsysteminterface.h>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -93,24 +92,31 @@ TEST_F(KeyCapture, ListenersOfAWindowShareItsGrabWhileItIsShown) {
 }
 
 TEST_F(KeyCapture, KeepsShortcutsFromFiringUnlessTheKeyPasses) {
-    QShortcut shortcut(QKeySequence(Qt::CTRL | Qt::Key_K), &edit_);
-    int fired = 0;
-    QObject::connect(&shortcut, &QShortcut::activated, [&] { ++fired; });
-    // Ctrl+K as the desktop delivers it: through the shortcut map, with its scan code.
-    const auto ctrlK = [this] {
-        QWindowSystemInterface::handleShortcutEvent(edit_.windowHandle(), 0, Qt::Key_K,
-                                                    Qt::ControlModifier, 37 + 8, 0, 0, "k");
+    // A shortcut fires unless the focus widget accepts the key's shortcut override.
+    const auto overrideAccepted = [this](std::uint32_t evdev, Qt::Key key) {
+        QKeyEvent event(QEvent::ShortcutOverride, key, Qt::ControlModifier, evdev + 8, 0, 0);
+        event.ignore();
+        QApplication::sendEvent(&edit_, &event);
+        return event.isAccepted();
     };
-    ctrlK();
-    ASSERT_EQ(fired, 1);
+    EXPECT_FALSE(overrideAccepted(36, Qt::Key_J));
 
     filter_.Start(record_, &edit_);
-    ctrlK();
+    EXPECT_TRUE(overrideAccepted(36, Qt::Key_J));
+    // J (virtual key 0x4A) let pass: its shortcut may fire.
+    filter_.Start(record_, &edit_, [](std::uint32_t vk, std::uint32_t) { return vk == 0x4A; });
+    EXPECT_FALSE(overrideAccepted(36, Qt::Key_J));
+    EXPECT_TRUE(overrideAccepted(37, Qt::Key_K));
+    filter_.Stop();
+
+    // A key no table knows goes on: here through the whole shortcut path of the toolkit.
+    QShortcut shortcut(QKeySequence(Qt::CTRL | Qt::Key_L), &edit_);
+    int fired = 0;
+    QObject::connect(&shortcut, &QShortcut::activated, [&] { ++fired; });
+    filter_.Start(record_, &edit_);
+    QTest::keyClick(&edit_, Qt::Key_L, Qt::ControlModifier);  // no scan code
     EXPECT_EQ(fired, 1);
-    // K (virtual key 0x4B) let pass: the shortcut fires.
-    filter_.Start(record_, &edit_, [](std::uint32_t vk, std::uint32_t) { return vk == 0x4B; });
-    ctrlK();
-    EXPECT_EQ(fired, 2);
+    EXPECT_TRUE(messages_.empty());
     filter_.Stop();
 }
 
