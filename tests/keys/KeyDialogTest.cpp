@@ -432,6 +432,6 @@ TEST(KeyDialogKeyboardUse, TypingANameOrCyclesKeepsWhatIsTyped) {
             EXPECT_TRUE(dialog.isVisible());
             dialog.OnCommand(1);
         }));
-        EXPECT_EQ(EntryOf(profile, 273).parameter, c.taken);
+        EXPECT_EQ(EntryOf(profile, DialogOf(session).TargetSlot()).parameter, c.taken);
     }
 }

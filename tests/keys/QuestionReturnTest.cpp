@@ -68,7 +68,7 @@ model::MacroRecord Macro(std::uint16_t id, const char16_t* name) {
     return record;
 }
 
-// Two macros, played by S in the first two profiles; A plays the first.
+// Two macros, played by S in profiles 0 and 1; A of profile 0 plays the first.
 void StoreMacros() {
     std::lock_guard lock(platform::KeyStoreLock());
     model::KeyStore& store = model::ProcessKeyStore();
@@ -108,6 +108,7 @@ TEST(KeyDialogQuestions, DeletingAMacroKeysPlayActsOnlyOnTheListItAskedAbout) {
         SCOPED_TRACE(c.name);
         MainWindowSession session;
         ASSERT_TRUE(session.StartWithKeyboard());
+        ASSERT_EQ(session.Window().State().CurrentProfile(), 0);
         StoreMacros();
         ASSERT_TRUE(WithDialog(session, kButtonA, [&](ui::Vantor_DlgComposite& dialog) {
             ASSERT_EQ(dialog.Macros().CurrentMacroId(), 1);
@@ -138,7 +139,7 @@ TEST(KeyDialogQuestions, OkAfterTheDelayTooLongBoxWritesOnlyIntoTheDialogStillOp
         MainWindowSession session;
         ASSERT_TRUE(session.StartWithKeyboard());
         const int opened = session.Window().State().CurrentProfile();
-        ASSERT_NE(opened, kKeyboardProfile);
+        ASSERT_EQ(opened, 0);
         StoreMacros();
         SetEntry(opened, kKeyA, {});
         SetEntry(kKeyboardProfile, kKeyA, {});
