@@ -58,6 +58,7 @@ stop() {
 change_keys() {
     click "$main" "$mainini" KEY_01E
     wait_dialog
+    click "$dialog" "$dlgini" FUNC_KEY_INPUT
     xdotool key b
     sleep 0.5
     click "$dialog" "$dlgini" CONTROL_OK

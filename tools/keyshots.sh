@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The typical request in the real program on a virtual X display, with screenshots of the key
 # assignment dialog's pages, a recording and the macro memory meter:
-#   click A, press B, OK, Apply; click S, macro page, Add, Record, type h i, Stop, OK, Apply;
-#   then a backup with rx07b-tool must hold the macro and the key matrix B at A's place.
+#   click A, click the key name, press B, OK, Apply; click S, macro page, Add, Record, type h i,
+#   Stop, OK; click F, then with the keyboard alone: Enter (listen), Esc (taken), Tab, Space (OK);
+#   Apply; then a backup with rx07b-tool must hold the macro, Esc at F and the key matrix B at A's
+#   place.
 #
 #   tools/keyshots.sh [build folder] [output folder]
 #
@@ -44,6 +46,8 @@ shot 00-main
 click "$main" "$mainini" KEY_01E
 wait_dialog
 shot 01-single-key-page
+click "$dialog" "$dlgini" FUNC_KEY_INPUT
+shot 01b-listening
 xdotool key b
 sleep 0.5
 shot 02-single-key-captured-B
@@ -69,6 +73,21 @@ shot 07-recording
 click "$dialog" "$dlgini" FUNC_MACRO_RECORD
 shot 08-recorded
 click "$dialog" "$dlgini" CONTROL_OK
+
+# The keyboard alone: the key name field has the focus, Enter starts listening, Esc is the key
+# taken, Tab reaches OK and Space presses it.
+click "$main" "$mainini" KEY_021
+wait_dialog
+xdotool key Return
+sleep 0.5
+shot 08b-listening-by-keyboard
+xdotool key Escape
+sleep 0.5
+shot 08c-esc-captured
+xdotool key Tab space
+sleep 0.6
+dialog_window >/dev/null && { echo "the keyboard did not leave the dialog" >&2; exit 1; }
+shot 08d-left-by-keyboard
 click "$main" "$mainini" CONTROL2_APPLY
 sleep 1.5
 
@@ -102,6 +121,7 @@ expect() {
     fi
 }
 expect $'profile 1\tA\tSingleKey\tB'
+expect $'profile 1\tF\tSingleKey\tEsc'
 expect $'profile 1\tS\tMacro\tMacro 1'
 expect $'macro 1\tMacro 1\tcycles 1\t4 actions'
 [[ "$(grep -A4 $'^macro 1\t' "$out/backup.txt" | tail -n 4 | cut -f2,3 | tr '\t\n' ' ')" == \

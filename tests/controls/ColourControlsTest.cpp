@@ -94,7 +94,7 @@ TEST_F(ColourControlsTest, ButtonGoneWhileItsColourDialogIsOpenIsLeftAlone) {
     EXPECT_EQ(opened.count(), 1);
     prompt_.SetColourAnswer(0x00AB12);
     QPointer<CSkinColorBtn> alive(button);
-    prompt_.WhileColourDialogOpen([button] { delete button; });
+    prompt_.WhileNextOpen([button] { delete button; });
     button->Popup()->findChild<QPushButton*>(QStringLiteral("other"))->click();
     EXPECT_TRUE(alive.isNull());
     EXPECT_EQ(prompt_.ColoursAsked().size(), 1u);

@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <mutex>
 
+#include "controls/ControlId.h"
 #include "korvel/korvel_sim.h"
 #include "lang/LanguageTables.h"
 #include "model/KeyStore.h"
@@ -41,29 +44,37 @@ bool WithDialog(test::MainWindowSession& session, int id,
 
 namespace {
 
-void SendKey(QEvent::Type type, std::uint32_t evdevCode, bool autoRepeat) {
+void SendKey(QEvent::Type type, std::uint32_t evdevCode, bool autoRepeat, Qt::Key key) {
     QWidget* target = QApplication::activeModalWidget();
     if (target == nullptr) {
         target = QApplication::activeWindow();
     }
-    QKeyEvent event(type, Qt::Key_unknown, Qt::NoModifier,
-                    evdevCode + platform::kNativeScanCodeOffset, 0, 0, QString(), autoRepeat);
+    QKeyEvent event(type, key, Qt::NoModifier, evdevCode + platform::kNativeScanCodeOffset, 0, 0,
+                    QString(), autoRepeat);
     QApplication::sendEvent(target != nullptr ? static_cast<QObject*>(target) : qApp, &event);
 }
 
 }  // namespace
 
-void Press(std::uint32_t evdevCode, bool autoRepeat) {
-    SendKey(QEvent::KeyPress, evdevCode, autoRepeat);
+void Press(std::uint32_t evdevCode, bool autoRepeat, Qt::Key key) {
+    SendKey(QEvent::KeyPress, evdevCode, autoRepeat, key);
 }
 
-void Release(std::uint32_t evdevCode) {
-    SendKey(QEvent::KeyRelease, evdevCode, false);
+void Release(std::uint32_t evdevCode, Qt::Key key) {
+    SendKey(QEvent::KeyRelease, evdevCode, false, key);
 }
 
-void Type(std::uint32_t evdevCode) {
-    Press(evdevCode);
-    Release(evdevCode);
+void Type(std::uint32_t evdevCode, Qt::Key key) {
+    Press(evdevCode, false, key);
+    Release(evdevCode, key);
+}
+
+void ClickCaptureField(ui::Vantor_DlgComposite& dialog) {
+    QTest::mouseClick(controls::FindControl(dialog, ui::kKeyNameId), Qt::LeftButton);
+}
+
+QString CapturedName(ui::Vantor_DlgComposite& dialog) {
+    return static_cast<QLineEdit*>(controls::FindControl(dialog, ui::kKeyNameId))->text();
 }
 
 model::KeyEntry EntryOf(int page, int slot) {

@@ -20,10 +20,16 @@ ui::Vantor_DlgComposite& DialogOf(test::MainWindowSession& session);
 bool WithDialog(test::MainWindowSession& session, int id,
                 const std::function<void(ui::Vantor_DlgComposite&)>& inside);
 
-// A key event as the desktop delivers it, with the evdev code of the key.
-void Press(std::uint32_t evdevCode, bool autoRepeat = false);
-void Release(std::uint32_t evdevCode);
-void Type(std::uint32_t evdevCode);
+// A key event as the desktop delivers it, with the evdev code of the key and, for keys the
+// widgets act on, its Qt key.
+void Press(std::uint32_t evdevCode, bool autoRepeat = false, Qt::Key key = Qt::Key_unknown);
+void Release(std::uint32_t evdevCode, Qt::Key key = Qt::Key_unknown);
+void Type(std::uint32_t evdevCode, Qt::Key key = Qt::Key_unknown);
+
+// Clicks the key name field: the single-key capture listens for one key.
+void ClickCaptureField(ui::Vantor_DlgComposite& dialog);
+// The key name field's text.
+QString CapturedName(ui::Vantor_DlgComposite& dialog);
 
 model::KeyEntry EntryOf(int page, int slot);
 void SetEntry(int page, int slot, const model::KeyEntry& entry);

@@ -43,6 +43,7 @@ TEST(TypicalRequest, KeyThenRecordedMacroReachTheKeyboardAndReadBack) {
     const int profile = session.Window().State().CurrentProfile();
 
     ASSERT_TRUE(WithDialog(session, kButtonA, [](ui::Vantor_DlgComposite& dialog) {
+        ClickCaptureField(dialog);
         Type(kEvdevB);
         dialog.OnCommand(1);
     }));

@@ -2,8 +2,10 @@
 // simulated keyboard, with the copy taken before an update offered back when the keyboard returns.
 #include <gtest/gtest.h>
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <filesystem>
 #include <fstream>
 
@@ -181,6 +183,41 @@ TEST_F(ProfileDialogs, ProfileManagerRowsAddLoadDeleteAndSingleCheck) {
         EXPECT_EQ(list.GetFirstItem(CReportCtrl::kChecked), row);
     }
     manager.OnCommand(ui::kCancelId);
+}
+
+TEST_F(ProfileDialogs, ProfileManagerF1OpensTheHelpPage) {
+    auto& manager = OpenManager();
+    test::UrlRecorder recorder;
+    QDesktopServices::setUrlHandler("file", &recorder, "Open");
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(manager.List().viewport(), &f1);
+    QDesktopServices::unsetUrlHandler("file");
+    const QUrl page = QUrl::fromLocalFile(QString(RX_DIST_DIR) + "/Help/index.html");
+    EXPECT_EQ(recorder.opened, QList<QUrl>({page}));
+    EXPECT_TRUE(manager.isVisible());
+    manager.OnCommand(ui::kCancelId);
+}
+
+TEST_F(ProfileDialogs, ProfileManagerFileChosenAfterTheKeyboardLeftAddsNothing) {
+    const auto chosen = folder_ / "chosen.vnp";
+    for (int command : {ui::kProfileAddId, ui::kProfileLoadId}) {
+        SCOPED_TRACE(command);
+        auto& manager = OpenManager();
+        session_.Prompts().QueueFiles({chosen});
+        bool closed = false;
+        session_.Prompts().WhileNextOpen([&] {
+            korvel_sim_set_plugged(0);
+            closed = WaitFor([&] { return !manager.isVisible(); });
+        });
+        manager.OnCommand(command);
+        ASSERT_TRUE(closed);
+        EXPECT_EQ(manager.List().GetItemCount(), 3);
+        EXPECT_FALSE(manager.Modified());
+        EXPECT_FALSE(std::filesystem::exists(chosen));
+        EXPECT_EQ(manager.OpenCount(), 0);
+        korvel_sim_set_plugged(1);
+        ASSERT_TRUE(WaitFor([&] { return session_.Tray().CurrentIcon() == rx::kIconKeyboard; }));
+    }
 }
 
 TEST_F(ProfileDialogs, ProfileManagerApplySelectsTheCheckedRowAndStoresTheList) {

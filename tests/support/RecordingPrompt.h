@@ -45,12 +45,6 @@ class RecordingPrompt : public platform::Prompt {
         std::lock_guard guard(lock_);
         colourAnswer_ = answer;
     }
-    // Runs while the next colour dialog is open, as the dialog's own event loop would run what
-    // happens meanwhile.
-    void WhileColourDialogOpen(std::function<void()> meanwhile) {
-        std::lock_guard guard(lock_);
-        colourMeanwhile_ = std::move(meanwhile);
-    }
 
     // The next boxes get these answers, in order; then the default buttons again.
     void QueueAnswers(std::vector<platform::PromptAnswer> answers) {
@@ -64,6 +58,13 @@ class RecordingPrompt : public platform::Prompt {
         files_.insert(files_.end(), files.begin(), files.end());
     }
     std::vector<platform::FileRequest> FileRequests() const { return Locked(fileRequests_); }
+    // The next question of any kind, box, file or colour dialog, runs `whileOpen` before it returns
+    // its answer, as the events a real one's nested event loop delivers would run. Boxes
+    // `whileOpen` brings up take the answers after this question's.
+    void WhileNextOpen(std::function<void()> whileOpen) {
+        std::lock_guard guard(lock_);
+        whileOpen_ = std::move(whileOpen);
+    }
 
     // Runs `hook` on the asking thread with every box before it is answered: what happens right
     // after a question can be set up there.
@@ -82,37 +83,52 @@ class RecordingPrompt : public platform::Prompt {
         if (hook) {
             hook(request);
         }
-        std::lock_guard guard(lock_);
-        requests_.push_back(request);
-        askedUnderLock_ += underLock ? 1 : 0;
-        if (answers_.empty()) {
-            return request.defaultButton;
+        platform::PromptAnswer answer = request.defaultButton;
+        {
+            std::lock_guard guard(lock_);
+            requests_.push_back(request);
+            askedUnderLock_ += underLock ? 1 : 0;
+            if (!answers_.empty()) {
+                answer = answers_.front();
+                answers_.erase(answers_.begin());
+            }
         }
-        const platform::PromptAnswer answer = answers_.front();
-        answers_.erase(answers_.begin());
+        RunWhileOpen();
         return answer;
     }
     std::optional<std::filesystem::path> OpenFile(const platform::FileRequest& request) override {
-        return NextFile(request);
+        auto file = NextFile(request);
+        RunWhileOpen();
+        return file;
     }
     std::optional<std::filesystem::path> SaveFile(const platform::FileRequest& request) override {
-        return NextFile(request);
+        auto file = NextFile(request);
+        RunWhileOpen();
+        return file;
     }
     std::optional<std::uint32_t> PickColour(std::uint32_t initial) override {
-        std::function<void()> meanwhile;
+        std::optional<std::uint32_t> answer;
         {
             std::lock_guard guard(lock_);
             coloursAsked_.push_back(initial);
-            meanwhile = std::exchange(colourMeanwhile_, nullptr);
+            answer = colourAnswer_;
         }
-        if (meanwhile) {
-            meanwhile();
-        }
-        std::lock_guard guard(lock_);
-        return colourAnswer_;
+        RunWhileOpen();
+        return answer;
     }
 
   private:
+    // Outside the lock: what runs may ask again.
+    void RunWhileOpen() {
+        std::function<void()> whileOpen;
+        {
+            std::lock_guard guard(lock_);
+            whileOpen.swap(whileOpen_);
+        }
+        if (whileOpen) {
+            whileOpen();
+        }
+    }
     std::optional<std::filesystem::path> NextFile(const platform::FileRequest& request) {
         std::lock_guard guard(lock_);
         fileRequests_.push_back(request);
@@ -154,11 +170,11 @@ class RecordingPrompt : public platform::Prompt {
     int askedUnderLock_ = 0;
     std::vector<std::uint32_t> coloursAsked_;
     std::optional<std::uint32_t> colourAnswer_;
-    std::function<void()> colourMeanwhile_;
     std::vector<platform::PromptAnswer> answers_;
     std::vector<std::optional<std::filesystem::path>> files_;
     std::vector<platform::FileRequest> fileRequests_;
     std::function<void(const platform::MessageRequest&)> whenAsked_;
+    std::function<void()> whileOpen_;
 };
 
 }  // namespace rx::test

@@ -367,7 +367,7 @@ TEST(LightingColours, ChoiceOutlivedByItsProfileOrTheSwitchIsDropped) {
         ASSERT_TRUE(lighting.ChooseMode(1));
         const Bytes before = Records();
         korvel_sim_clear_command_log();
-        lighting.Session().Prompts().WhileColourDialogOpen(c.meanwhile);
+        lighting.Session().Prompts().WhileNextOpen(c.meanwhile);
         lighting.ChooseOther(kModeColourId, picked);
         EXPECT_EQ(Records(), before);
         const Bytes sent = CommandsSent();

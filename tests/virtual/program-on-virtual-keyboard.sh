@@ -104,6 +104,7 @@ holds() {
 assign_b_to_a() {
     click "$main" "$dist/Skins/Main.ini" KEY_01E
     wait_dialog
+    click "$dialog" "$dist/Skins/Composite.ini" FUNC_KEY_INPUT
     xdotool key b
     sleep 0.5
     click "$dialog" "$dist/Skins/Composite.ini" CONTROL_OK

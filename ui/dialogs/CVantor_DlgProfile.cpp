@@ -1,6 +1,7 @@
 #include "ui/dialogs/CVantor_DlgProfile.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPointer>
 #include <cstdio>
 #include <mutex>
@@ -79,6 +80,7 @@ void CVantor_DlgProfile::Open() {
         return;
     }
     ++openCount_;
+    ++opening_;
     FillList();
     show();
     raise();
@@ -193,11 +195,14 @@ void CVantor_DlgProfile::OnAdd() {
     request.folder = paths.perUserFolder;
     request.name = TextOr(u"PROFILE_NEW", u"New profile");
     request.confirmOverwrite = true;
+    const QPointer<CVantor_DlgProfile> self(this);
+    const int opening = opening_;
     const auto file = services_.prompt.SaveFile(request);
-    if (!file) {
+    if (!file || !self || !StillIn(opening)) {
         return;
     }
     if (model::NewKeyStoreFile(*file) != 1) {
+        // Nothing of the dialog is used after the message.
         services_.prompt.Message(TextOr(u"PROFILE_NEW_FAILED", kNewFailedFixed), u"",
                                  platform::PromptButtons::Ok, platform::PromptIcon::Warning, true);
         return;
@@ -209,8 +214,10 @@ void CVantor_DlgProfile::OnAdd() {
 void CVantor_DlgProfile::OnLoad() {
     platform::FileRequest request = ProfileFileRequest();
     request.folder = services_.paths.perUserFolder;
+    const QPointer<CVantor_DlgProfile> self(this);
+    const int opening = opening_;
     const auto file = services_.prompt.OpenFile(request);
-    if (!file) {
+    if (!file || !self || !StillIn(opening)) {
         return;
     }
     AppendRow(*file);
@@ -274,7 +281,17 @@ void CVantor_DlgProfile::Close(int result) {
     }
     SetModified(false);
     --openCount_;
+    ++opening_;
     done(result);
+}
+
+void CVantor_DlgProfile::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        host_.OpenHelp();
+        event->accept();
+        return;
+    }
+    CBaseDialog::keyPressEvent(event);
 }
 
 }  // namespace rx::ui

@@ -50,6 +50,8 @@ class CVantor_DlgProfile : public controls::CBaseDialog {
 
   protected:
     int OnInitDialog() override;
+    // F1 opens the help page.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void FillList();
@@ -60,6 +62,9 @@ class CVantor_DlgProfile : public controls::CBaseDialog {
     void OnDelete();
     void OnApply();
     void Close(int result);
+    // Whether the dialog is still in opening `opening` after a file dialog or message box ran
+    // its nested event loop (the keyboard may leave meanwhile, and the window close the dialog).
+    bool StillIn(int opening) const { return isVisible() && opening_ == opening; }
 
     MainWindowHost& host_;
     WindowState& state_;
@@ -73,6 +78,8 @@ class CVantor_DlgProfile : public controls::CBaseDialog {
     bool imagesLoaded_ = false;
     bool modified_ = false;
     int openCount_ = 0;
+    // Changes at every opening and closing.
+    int opening_ = 0;
 };
 
 }  // namespace rx::ui

@@ -48,6 +48,18 @@ bool IsNew(const model::MacroRecord& record) {
     return ReadWord(record, model::kMacroNewFlagOffset) == kNewFlag;
 }
 
+// The decimal number the trimmed text begins with, at most 1000; nullopt without a digit.
+std::optional<long long> LeadingNumber(const QString& text) {
+    std::optional<long long> value;
+    for (const QChar c : text.trimmed()) {
+        if (!c.isDigit()) {
+            break;
+        }
+        value = std::min<long long>(value.value_or(0) * 10 + c.digitValue(), 1000);
+    }
+    return value;
+}
+
 }  // namespace
 
 std::uintptr_t PackAction(const model::MacroAction& action) {
@@ -79,16 +91,15 @@ std::uint32_t TypedDelay(const QString& text, bool* tooLong) {
 }
 
 int TypedCycles(const QString& text) {
-    long long value = 0;
-    bool any = false;
-    for (const QChar c : text.trimmed()) {
-        if (!c.isDigit()) {
-            break;
-        }
-        any = true;
-        value = std::min<long long>(value * 10 + c.digitValue(), 1000);
-    }
-    return !any || value < 1 ? 1 : static_cast<int>(std::min<long long>(value, 255));
+    const std::optional<long long> value = LeadingNumber(text);
+    return !value || *value < 1 ? 1 : static_cast<int>(std::min<long long>(*value, 255));
+}
+
+std::optional<QString> CyclesWhileTyping(const QString& text) {
+    // More digits cannot bring a number above 255 back into range; anything else may still
+    // become a count.
+    const std::optional<long long> value = LeadingNumber(text);
+    return value && *value > 255 ? std::optional<QString>(QStringLiteral("255")) : std::nullopt;
 }
 
 int& MacroNameCounter() {
@@ -109,6 +120,16 @@ MacroPage::~MacroPage() {
 
 QString MacroPage::Text(const char16_t* key) const {
     return QString::fromStdU16String(skin::LoadText(key, x_.language()));
+}
+
+MacroPage::Question MacroPage::Asking() const {
+    return {alive_, listSerial_, current_, CurrentMacroId()};
+}
+
+bool MacroPage::StillAbout(const Question& question) const {
+    // The page itself first: nothing of it is touched once it is gone.
+    return !question.page.expired() && question.list == listSerial_ && question.macro == current_ &&
+           question.macroId == CurrentMacroId();
 }
 
 std::uint32_t MacroPage::NowMs() const {
@@ -222,10 +243,14 @@ void MacroPage::OnDelayEdited(int row, int column) {
     bool tooLong = false;
     const std::uint32_t delay = TypedDelay(c_.actions.GetItemText(row, column), &tooLong);
     if (tooLong) {
+        const Question asked = Asking();
         x_.prompt.Message(
             skin::FormatText(skin::LoadText(u"MACRO_ACTION_ERR_DELAY_MAX", x_.language()),
                              {std::int64_t{kMaxTypedDelayMs}}),
             u"", platform::PromptButtons::Ok, platform::PromptIcon::Warning, false);
+        if (!StillAbout(asked) || row >= c_.actions.rowCount()) {
+            return;
+        }
     }
     SetRowDelay(row, delay);
     x_.markModified();
@@ -234,6 +259,7 @@ void MacroPage::OnDelayEdited(int row, int column) {
 void MacroPage::Load() {
     const QSignalBlocker blocker(c_.list);
     busy_ = true;
+    ++listSerial_;
     c_.list.clear();
     records_.clear();
     {
@@ -259,6 +285,7 @@ void MacroPage::Empty() {
     c_.actions.EndEdit(false);
     c_.actions.DeleteAllItems();
     const QSignalBlocker blocker(c_.list);
+    ++listSerial_;
     c_.list.clear();
     records_.clear();
     current_ = -1;
@@ -450,11 +477,15 @@ void MacroPage::Delete() {
                 played = entry.type == model::KeyActionType::Macro && entry.value == record.Id();
             }
         }
-        if (played &&
-            x_.prompt.Message(skin::LoadText(u"MACRO_DELETE_CONFIRM_OF_KEYS", x_.language()), u"",
-                              platform::PromptButtons::YesNo, platform::PromptIcon::Question, false,
-                              platform::PromptAnswer::No) != platform::PromptAnswer::Yes) {
-            return;
+        if (played) {
+            const Question asked = Asking();
+            const platform::PromptAnswer answer = x_.prompt.Message(
+                skin::LoadText(u"MACRO_DELETE_CONFIRM_OF_KEYS", x_.language()), u"",
+                platform::PromptButtons::YesNo, platform::PromptIcon::Question, false,
+                platform::PromptAnswer::No);
+            if (answer != platform::PromptAnswer::Yes || !StillAbout(asked)) {
+                return;
+            }
         }
     }
     const int removed = current_;
@@ -479,6 +510,10 @@ void MacroPage::SelectionChanged(int index) {
 }
 
 void MacroPage::Renamed(const QString& text) {
+    // The list writes an item's new text into its edit field, which puts the cursor at the end;
+    // the user types on where the cursor was.
+    QLineEdit& edit = *c_.list.lineEdit();
+    const int cursor = edit.cursorPosition();
     if (!records_.empty()) {
         if (current_ < 0) {
             return;
@@ -499,16 +534,22 @@ void MacroPage::Renamed(const QString& text) {
         current_ = 0;
         LoadCurrent();
     }
+    edit.setCursorPosition(cursor);
     x_.markModified();
 }
 
 void MacroPage::CyclesEdited() {
-    const QString text = c_.cycles.text();
-    const int cycles = TypedCycles(text);
-    if (QString::number(cycles) != text.trimmed()) {
-        c_.cycles.setText(QString::number(cycles));
+    if (const std::optional<QString> replaced = CyclesWhileTyping(c_.cycles.text())) {
+        c_.cycles.setText(*replaced);
     }
     x_.markModified();
+}
+
+void MacroPage::CyclesFinished() {
+    const QString taken = QString::number(CycleCount());
+    if (c_.cycles.text() != taken) {
+        c_.cycles.setText(taken);
+    }
 }
 
 std::u16string MacroPage::RecordDelayValueName() const {
@@ -546,7 +587,7 @@ void MacroPage::ToggleRecording() {
     c_.list.setEnabled(false);
     lastTick_ = NowMs();
     recorder_->Start([this](std::uint32_t vk, std::uint32_t lParam) { OnRecordedKey(vk, lParam); },
-                     x_.grabber);
+                     x_.grabber, &PassesKeyMessage);
 }
 
 void MacroPage::StopRecording() {
@@ -598,11 +639,18 @@ void MacroPage::DeleteAction() {
 }
 
 void MacroPage::ClearActions() {
-    if (c_.actions.rowCount() > 0 &&
-        x_.prompt.Message(skin::LoadText(u"MACRO_ACTION_CLEAR_CONFIRM", x_.language()), u"",
-                          platform::PromptButtons::YesNo, platform::PromptIcon::Question, false,
-                          platform::PromptAnswer::No) == platform::PromptAnswer::Yes) {
-        c_.actions.DeleteAllItems();
+    if (c_.actions.rowCount() > 0) {
+        const Question asked = Asking();
+        const platform::PromptAnswer answer =
+            x_.prompt.Message(skin::LoadText(u"MACRO_ACTION_CLEAR_CONFIRM", x_.language()), u"",
+                              platform::PromptButtons::YesNo, platform::PromptIcon::Question, false,
+                              platform::PromptAnswer::No);
+        if (!StillAbout(asked)) {
+            return;
+        }
+        if (answer == platform::PromptAnswer::Yes) {
+            c_.actions.DeleteAllItems();
+        }
     }
     x_.markModified();
 }

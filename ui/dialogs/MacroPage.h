@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ model::MacroAction UnpackAction(std::uintptr_t data);
 std::uint32_t TypedDelay(const QString& text, bool* tooLong);
 // The cycles typed: 1 to 255; nothing or below 1 gives 1, above 255 gives 255.
 int TypedCycles(const QString& text);
+// The cycles box while the user types: text above 255 becomes "255", anything else stays as typed
+// (a leading 0 may be the start of "007"); nullopt when the text stays.
+std::optional<QString> CyclesWhileTyping(const QString& text);
 
 class MacroPage {
   public:
@@ -104,6 +108,8 @@ class MacroPage {
     void SelectionChanged(int index);
     void Renamed(const QString& text);
     void CyclesEdited();
+    // The user left the cycles box: it shows the value that is taken.
+    void CyclesFinished();
     void RecordDelayClicked();
     void ToggleRecording();
     void DeleteAction();
@@ -129,6 +135,18 @@ class MacroPage {
     controls::CComboBox4ListCtrl* CellChoice() const { return cellChoice_; }
 
   private:
+    // What a question of the page was asked about. The question runs a nested event loop, in
+    // which the keyboard may leave and the window close the dialog (emptying the lists) or the
+    // page may go; its answer acts only on what is still there.
+    struct Question {
+        std::weak_ptr<const bool> page;
+        int list;
+        int macro;
+        std::uint16_t macroId;
+    };
+    Question Asking() const;
+    bool StillAbout(const Question& question) const;
+
     int BeginCellEdit(controls::CReportCtrl& list, int& editStyle);
     int EndCellEdit(controls::CReportCtrl& list, bool commit, int& result);
     void OnDelayEdited(int row, int column);
@@ -142,6 +160,9 @@ class MacroPage {
 
     Controls c_;
     Context x_;
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    // Changes whenever the list is loaded or emptied.
+    int listSerial_ = 0;
     std::vector<model::MacroRecord> records_;
     int current_ = -1;
     bool busy_ = false;

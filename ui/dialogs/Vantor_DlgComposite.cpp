@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
@@ -16,6 +17,7 @@
 #include "platform/qt/WindowMessage.h"
 #include "skin/qt/Placement.h"
 #include "ui/dialogs/DialogPlacement.h"
+#include "ui/dialogs/FixedText.h"
 #include "ui/dialogs/KeyMessageRules.h"
 #include "ui/dialogs/KeyPromptText.h"
 #include "ui/host/KeySlots.h"
@@ -28,6 +30,7 @@ constexpr std::u16string_view kSection = u"BUTTONINFO";
 constexpr std::uint16_t kPrintScreen = 311;
 constexpr int kFunctionCount = 11;
 constexpr std::uint32_t kLabelColour = 0x00E4E4E4;  // RGB(228, 228, 228)
+constexpr std::u16string_view kListeningFixed = u"Press the key to assign";
 const QString kFace = QStringLiteral("Arial Unicode MS");
 const QRect kMeterPlace(110, 424, 172, 30);
 
@@ -146,9 +149,7 @@ void Vantor_DlgComposite::CreateControls() {
         controls::SetControlId(*control, id);
         return control;
     };
-    keyName_ = make(new QLineEdit(this), kKeyNameId);
-    keyName_->setReadOnly(true);
-    keyName_->setFocusPolicy(Qt::NoFocus);
+    keyName_ = make(new KeyCaptureField(this), kKeyNameId);
     kb_ = make(new QCheckBox(this), kKbId);
     mou_ = make(new QCheckBox(this), kMouId);
     recordDelay_ = make(new QCheckBox(this), kRecordDelayId);
@@ -162,10 +163,12 @@ void Vantor_DlgComposite::CreateControls() {
     cycles_ = make(new QLineEdit(this), kCyclesId);
     meter_ = new MacroMeter(this);
 
+    connect(keyName_, &KeyCaptureField::listenRequested, this, [this] { StartListening(); });
     connect(kb_, &QCheckBox::clicked, this, [this] { SetKbMode(true); });
     connect(mou_, &QCheckBox::clicked, this, [this] { SetKbMode(false); });
     connect(recordDelay_, &QCheckBox::clicked, this, [this] { macroPage_->RecordDelayClicked(); });
     connect(cycles_, &QLineEdit::textEdited, this, [this] { macroPage_->CyclesEdited(); });
+    connect(cycles_, &QLineEdit::editingFinished, this, [this] { macroPage_->CyclesFinished(); });
     connect(macroList_, &QComboBox::currentIndexChanged, this,
             [this](int index) { macroPage_->SelectionChanged(index); });
     connect(macroList_->lineEdit(), &QLineEdit::textEdited, this,
@@ -181,13 +184,19 @@ void Vantor_DlgComposite::CreateControls() {
         MacroPage::Context{services_.keyStore,
                            services_.settings,
                            services_.prompt,
-                           [this] { return state_.CurrentProfile(); },
+                           [this] { return profile_; },
                            [this] { return language_; },
                            [this] { SetModified(true); },
                            [this] { state_.SetChangesPending(true); },
                            [this](int n) { host_.ResetKeyPrompt(n); },
                            this,
                            {}});
+    // From the key name, one Tab reaches OK: a key is assigned and confirmed with the keyboard.
+    setTabOrder(keyName_, &Button(1));
+    setTabOrder(&Button(1), &Button(2));
+    setTabOrder(&Button(2), kb_);
+    setTabOrder(kb_, mou_);
+    setTabOrder(mou_, mouseList_);
 }
 
 void Vantor_DlgComposite::PlaceControls() {
@@ -295,7 +304,9 @@ int Vantor_DlgComposite::OpenForControl(int controlId) {
 
 void Vantor_DlgComposite::PrepareOpening() {
     ++openCount_;
+    ++opening_;
     editing_ = true;
+    profile_ = state_.CurrentProfile();
     language_ = skin::GetLanguageIndex();
     macroPage_->SetUpActionList();
     macroPage_->ReadRecordDelayMode();
@@ -325,8 +336,7 @@ void Vantor_DlgComposite::PrepareOpening() {
     SetModified(false);
     {
         std::lock_guard lock(platform::KeyStoreLock());
-        const model::KeyEntry entry =
-            services_.keyStore.Entry(state_.CurrentProfile(), targetSlot_);
+        const model::KeyEntry entry = services_.keyStore.Entry(profile_, targetSlot_);
         pendingType_ = static_cast<int>(entry.type);
         storedValue_ = entry.value;
         storedParameter_ = entry.parameter;
@@ -388,13 +398,9 @@ void Vantor_DlgComposite::ShowPage(bool initial) {
                 storedValue_ < kFunctionCount ? static_cast<int>(storedValue_) : 0);
         }
     } else {
-        if (!capture_->IsCapturing()) {
-            capture_->Start(
-                [this](std::uint32_t vk, std::uint32_t lParam) { OnCapturedKey(vk, lParam); },
-                this);
-        }
         if (initial) {
             capturedKey_ = static_cast<std::uint16_t>(storedValue_);
+            keyName_->setFocus();
         }
         const auto mouse = std::find(kMouseKeyIds.begin(), kMouseKeyIds.end(), capturedKey_);
         if (p == static_cast<int>(model::KeyActionType::SingleKey) && mouse != kMouseKeyIds.end()) {
@@ -409,6 +415,9 @@ void Vantor_DlgComposite::ShowPage(bool initial) {
         }
         // Showing a page is not a choice of the user.
         pendingType_ = p;
+    }
+    if (!single) {
+        StopListening();
     }
     Button(kMaskId).SetImagesOnly(faces_[mask].Tuple(), true);
 
@@ -458,6 +467,9 @@ void Vantor_DlgComposite::OnPageButton(int id) {
 }
 
 void Vantor_DlgComposite::SetKbMode(bool kb) {
+    if (!kb) {
+        StopListening();
+    }
     keyName_->setEnabled(kb);
     mouseList_->setEnabled(!kb);
     kb_->setChecked(kb);
@@ -466,6 +478,7 @@ void Vantor_DlgComposite::SetKbMode(bool kb) {
 }
 
 void Vantor_DlgComposite::Clear() {
+    StopListening();
     OnPageButton(kKeyPageId);
     if (pendingType_ == static_cast<int>(model::KeyActionType::SingleKey)) {
         keyName_->clear();
@@ -488,15 +501,31 @@ void Vantor_DlgComposite::UpdateMeter() {
 
 // ----- capture -----
 
+void Vantor_DlgComposite::StartListening() {
+    const bool singlePage = pendingType_ != static_cast<int>(model::KeyActionType::Macro) &&
+                            pendingType_ != static_cast<int>(model::KeyActionType::Multimedia) &&
+                            pendingType_ != static_cast<int>(model::KeyActionType::Function);
+    if (!editing_ || !singlePage || !kb_->isChecked() || capture_->IsCapturing()) {
+        return;
+    }
+    // The window is on screen by now, so the grab the capture takes holds.
+    capture_->Start([this](std::uint32_t vk, std::uint32_t lParam) { OnCapturedKey(vk, lParam); },
+                    this, &PassesKeyMessage);
+    keyName_->ShowListening(
+        true, QString::fromStdU16String(TextOr(u"KEY_CAPTURE_LISTENING", kListeningFixed)));
+}
+
+void Vantor_DlgComposite::StopListening() {
+    capture_->Stop();
+    keyName_->ShowListening(false);
+}
+
 void Vantor_DlgComposite::OnCapturedKey(std::uint32_t virtualKey, std::uint32_t lParam) {
     const std::uint16_t keyId = model::KeyIdOfKeyMessage(virtualKey, lParam);
-    if (keyId == 0 || IsMultimediaKey(keyId)) {
+    if (keyId == 0 || IsMultimediaKey(keyId) || !kb_->isChecked()) {
         return;
     }
     if (!IsDesktopKey(keyId)) {
-        if (!kb_->isChecked()) {
-            return;
-        }
         const bool release = (lParam & kKeyReleaseBit) != 0;
         const bool laterEvent = (lParam & (kKeyReleaseBit | kKeyRepeatBit)) != 0;
         // Print Screen may report only its release.
@@ -504,6 +533,8 @@ void Vantor_DlgComposite::OnCapturedKey(std::uint32_t virtualKey, std::uint32_t 
             return;
         }
     }
+    // One key per start: Esc, Tab and Enter can be assigned, and afterwards work as usual again.
+    StopListening();
     capturedKey_ = keyId;
     keyName_->setText(QString::fromStdU16String(model::KeyName(keyId, language_)));
     pendingType_ = static_cast<int>(model::KeyActionType::SingleKey);
@@ -570,9 +601,16 @@ void Vantor_DlgComposite::StartOnScreenKeyboard() {
     }
 }
 
-void Vantor_DlgComposite::ApplyAssignment() {
+int Vantor_DlgComposite::ApplyAssignment() {
     using T = model::KeyActionType;
+    // Ending a delay edit may ask about the delay; meanwhile the keyboard may leave and the window
+    // close this dialog (which empties its lists), or the dialog may go.
+    const QPointer<Vantor_DlgComposite> self(this);
+    const int opening = opening_;
     actions_->EndEdit(true);
+    if (!self || opening_ != opening) {
+        return 0;
+    }
     macroPage_->StopRecording();
     macroPage_->Commit();
 
@@ -612,24 +650,26 @@ void Vantor_DlgComposite::ApplyAssignment() {
     }
     {
         std::lock_guard lock(platform::KeyStoreLock());
-        const int profile = state_.CurrentProfile();
-        const int number = profile * model::kEntriesPerPage + targetSlot_;
+        const int number = profile_ * model::kEntriesPerPage + targetSlot_;
         if (services_.keyStore.Text(number)) {
             services_.keyStore.SetText(number, std::nullopt);
         }
-        const model::KeyEntry old = services_.keyStore.Entry(profile, targetSlot_);
+        const model::KeyEntry old = services_.keyStore.Entry(profile_, targetSlot_);
         // The colour-pick flag and the reserved word belong to the entry, not to its action.
         entry.toggle = old.toggle;
         entry.reserved = old.reserved;
-        services_.keyStore.SetEntry(profile, targetSlot_, entry);
+        services_.keyStore.SetEntry(profile_, targetSlot_, entry);
     }
     host_.RefreshKeyPrompts();
     SetModified(false);
     state_.SetChangesPending(true);
+    return 1;
 }
 
 void Vantor_DlgComposite::OnOK() {
-    ApplyAssignment();
+    if (ApplyAssignment() != 1) {
+        return;
+    }
     CloseEditing();
     QDialog::accept();
 }
@@ -650,7 +690,7 @@ void Vantor_DlgComposite::reject() {
 }
 
 void Vantor_DlgComposite::CloseEditing() {
-    capture_->Stop();
+    StopListening();
     macroPage_->StopRecording();
     macroPage_->Empty();
     SetModified(false);
@@ -659,19 +699,33 @@ void Vantor_DlgComposite::CloseEditing() {
     }
     editing_ = false;
     --openCount_;
+    ++opening_;
     if (controls::CPngButton* button = KeyButton(targetControl_)) {
         ShowEditingLook(*button, false);
     }
 }
 
 void Vantor_DlgComposite::keyPressEvent(QKeyEvent* event) {
-    // Neither Enter nor Esc closes the dialog.
-    const int key = event->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-        event->accept();
-        return;
+    // Keys reach the dialog only while nothing listens: the capture and the recorder take them.
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // Enter starts the capture on the key name field and closes nothing.
+            event->accept();
+            return;
+        case Qt::Key_Escape:
+            OnCancel();
+            event->accept();
+            return;
+        case Qt::Key_F1:
+            if (!macroPage_->Recording()) {
+                host_.OpenHelp();
+            }
+            event->accept();
+            return;
+        default:
+            CBaseDialog::keyPressEvent(event);
     }
-    CBaseDialog::keyPressEvent(event);
 }
 
 bool Vantor_DlgComposite::event(QEvent* event) {
@@ -680,12 +734,6 @@ bool Vantor_DlgComposite::event(QEvent* event) {
         if (m.message == kLanguageMessage && m.wParam == kLanguageTag) {
             OnLanguage(static_cast<int>(std::clamp<std::int64_t>(m.lParam, 0, 3)));
             message->SetResult(1);
-        }
-        return true;
-    }
-    if (event->type() == QEvent::WhatsThis || event->type() == QEvent::HelpRequest) {
-        if (!macroPage_->Recording()) {
-            host_.OpenHelp();
         }
         return true;
     }

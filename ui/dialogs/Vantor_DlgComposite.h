@@ -21,6 +21,7 @@
 #include "platform/Prompt.h"
 #include "platform/SettingsStore.h"
 #include "platform/qt/KeyCaptureFilter.h"
+#include "ui/dialogs/KeyCaptureField.h"
 #include "ui/dialogs/MacroMeter.h"
 #include "ui/dialogs/MacroPage.h"
 #include "ui/host/MainWindowHost.h"
@@ -82,14 +83,22 @@ class Vantor_DlgComposite : public controls::CBaseDialog {
     bool Modified() const { return modified_; }
     bool MacroOnly() const { return macroOnly_; }
     int OpenCount() const { return openCount_; }
+    // Whether the single-key capture listens for a key, and the keyboard grab it or the recorder
+    // holds for the dialog.
     bool Capturing() const { return capture_ && capture_->IsCapturing(); }
+    bool HoldsKeyboardGrab() const { return platform::KeyboardGrabbedBy(*this); }
     MacroPage& Macros() { return *macroPage_; }
     const MacroMeter& Meter() const { return *meter_; }
 
     // What a click on control `id` does.
     void OnCommand(int id);
-    void ApplyAssignment();
+    // 1 when the entry was written; 0 when the dialog's opening ended meanwhile (a question about
+    // a typed delay runs a nested event loop).
+    int ApplyAssignment();
     void OnLanguage(int languageIndex);
+    // Starts the single-key capture: it takes one key and stops. Only on the single-key page in KB
+    // mode.
+    void StartListening();
     // A key message from the single-key capture.
     void OnCapturedKey(std::uint32_t virtualKey, std::uint32_t lParam);
 
@@ -115,6 +124,7 @@ class Vantor_DlgComposite : public controls::CBaseDialog {
     void Clear();
     void SetModified(bool modified);
     void UpdateMeter();
+    void StopListening();
     void StartOnScreenKeyboard();
     void CloseEditing();
     void Place();
@@ -135,6 +145,8 @@ class Vantor_DlgComposite : public controls::CBaseDialog {
     int language_ = 0;
     int targetControl_ = 0;
     int targetSlot_ = 0;
+    // The profile whose entry the dialog edits: the window's current one at opening.
+    int profile_ = 0;
     int pendingType_ = 0;
     std::uint16_t capturedKey_ = 0;
     std::uint32_t storedValue_ = 0;
@@ -143,11 +155,13 @@ class Vantor_DlgComposite : public controls::CBaseDialog {
     bool macroOnly_ = false;
     bool editing_ = false;
     int openCount_ = 0;
+    // Changes at every opening and closing: what a question was asked in.
+    int opening_ = 0;
 
     std::array<FaceSet, 5> faces_;  // key, macro, macro-only, multimedia, function
     std::map<int, controls::CPngButton*> buttons_;
     std::map<int, QLabel*> labels_;
-    QLineEdit* keyName_ = nullptr;
+    KeyCaptureField* keyName_ = nullptr;
     QCheckBox* kb_ = nullptr;
     QCheckBox* mou_ = nullptr;
     QComboBox* mouseList_ = nullptr;
