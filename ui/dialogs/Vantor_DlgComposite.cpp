@@ -178,16 +178,20 @@ void Vantor_DlgComposite::CreateControls() {
     macroPage_ = std::make_unique<MacroPage>(
         MacroPage::Controls{*macroList_, *actions_, *cycles_, *recordDelay_, Button(kRecordId),
                             Button(kMacroAddId), Button(kMacroDeleteId), actionButtons},
-        MacroPage::Context{services_.keyStore,
-                           services_.settings,
-                           services_.prompt,
-                           [this] { return state_.CurrentProfile(); },
-                           [this] { return language_; },
-                           [this] { SetModified(true); },
-                           [this] { state_.SetChangesPending(true); },
-                           [this](int n) { host_.ResetKeyPrompt(n); },
-                           this,
-                           {}});
+        services_.keyStore, services_.settings, services_.prompt,
+        static_cast<MacroPageOwner&>(*this));
+}
+
+int Vantor_DlgComposite::CurrentProfile() const {
+    return state_.CurrentProfile();
+}
+
+void Vantor_DlgComposite::EnableApply() {
+    state_.SetChangesPending(true);
+}
+
+void Vantor_DlgComposite::ResetKeyPrompt(int entryNumber) {
+    host_.ResetKeyPrompt(entryNumber);
 }
 
 void Vantor_DlgComposite::PlaceControls() {
