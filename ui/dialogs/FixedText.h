@@ -10,7 +10,10 @@ namespace rx::ui {
 // The message of a profile file backup that could not be written (key "UPDATE_BACKUP_FAILED").
 inline constexpr std::u16string_view kBackupFailedText = u"备份失败,请重新备份!";
 
-// Section TEXT's `key` in the current language, or `fixed` when the language file lacks it.
+// Section TEXT's `key` in language `languageIndex`, or `fixed` when the language file lacks it.
+std::u16string TextOr(std::u16string_view key, std::u16string_view fixed, int languageIndex);
+// The same in the stored language. Only the firmware update dialog and the restore offer still
+// read the stored choice themselves; everything else asks the window's language service.
 std::u16string TextOr(std::u16string_view key, std::u16string_view fixed);
 
 }  // namespace rx::ui

@@ -297,7 +297,7 @@ int Vantor_DlgComposite::OpenForControl(int controlId) {
 void Vantor_DlgComposite::PrepareOpening() {
     ++openCount_;
     editing_ = true;
-    language_ = skin::GetLanguageIndex();
+    language_ = services_.language.Index();
     macroPage_->SetUpActionList();
     macroPage_->ReadRecordDelayMode();
 
