@@ -252,6 +252,26 @@ TEST(LightingSwitch, UnwritableSettingTellsTheUserAndKeepsTheSwitch) {
     }
 }
 
+TEST(LightingSwitch, RefusedReselectionOfTheKeyboardsOwnProfileIsNoFailedProfileChange) {
+    struct Case {
+        const char* what;
+        std::function<void()> fault;
+    };
+    const Case cases[] = {
+        {"a send refused by the library", [] { korvel_sim_fault_refuse_send(1); }},
+        {"a report refused three times", [] { korvel_sim_fault_status(0xFE, 3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LightingWindow lighting;
+        ASSERT_TRUE(lighting.Started());
+        c.fault();
+        lighting.ClickSwitch();
+        EXPECT_TRUE(lighting.Session().Prompts().Texts().empty());
+        EXPECT_TRUE(lighting.Window().State().LightingEditMode());
+    }
+}
+
 TEST(LightingPanelInWindow, ReportRateButtonsFollowEveryReload) {
     LightingWindow lighting;
     ASSERT_TRUE(lighting.Started());

@@ -229,17 +229,20 @@ void ProfileCommands::SwitchProfile(int profile, SwitchDone then) {
         if (applyFirst) {
             applied = WriteApply(apply, services_, exchange);
         }
+        const int active = services_.keyboardState.CachedProfile();
         const int selected =
             model::SwitchProfile(profile, discardEdits, services_.keyStore, services_.keyboardState,
                                  exchange, services_.paths.perUserFolder);
         return KeyboardCompletion(
-            [this, profile, applyFirst, applied, selected, managerOpen, then] {
+            [this, profile, applyFirst, applied, selected, active, managerOpen, then] {
                 if (applyFirst) {
                     FinishApply(state_, services_, applied);
                 }
                 // A discarded edit shows even when the keyboard refused the profile.
                 host_.RefreshKeyPromptsAndDisplay();
-                if (selected != 1) {
+                // The lighting switch and a change made on the keyboard select the profile the
+                // keyboard already has: a refused write there changes no profile.
+                if (selected != 1 && profile != active) {
                     Tell(u"PROFILE_SWITCH_FAILED", kSwitchFailedFixed);
                     then(false);
                     return;
