@@ -1,5 +1,7 @@
 #include "app/ProcessServices.h"
 
+#include "lang/LanguageTables.h"
+
 namespace rx::app {
 
 ui::MainWindowServices ProcessServices() {
@@ -7,7 +9,8 @@ ui::MainWindowServices ProcessServices() {
         model::ProcessKeyStore(),  model::ProcessKeyboardState(),
         platform::Settings(),      platform::CurrentPrompt(),
         platform::Paths(),         shell::BindProgramDeviceServiceOrEnd,
-        shell::WriteBankIndicator,
+        shell::WriteBankIndicator, ui::LanguageService(skin::GetLanguageIndex),
+        shell::ProcessAboutBox(),
     };
 }
 

@@ -43,7 +43,7 @@ int WriteSequence(device::CommandExchange& exchange, Body&& body) {
 }  // namespace
 
 LightingModel::LightingModel(device::CommandExchange& exchange, LightingFiles files)
-    : exchange_(exchange), files_(std::move(files)) {}
+    : exchange_(&exchange), files_(std::move(files)) {}
 
 int LightingModel::LoadLighting(int profile, UserSets userSets) {
     if (!IsProfile(profile)) {
@@ -52,14 +52,14 @@ int LightingModel::LoadLighting(int profile, UserSets userSets) {
     std::fill_n(settings_.begin() + kSettingsModesOffset, kSettingsModeCount, 0);
     modes_ = LightingModeList();
     std::array<std::uint8_t, device::kSettingsBlockSize> block{};
-    if (device::ReadSettingsBlock(exchange_, block) != device::kResultOk) {
+    if (device::ReadSettingsBlock(*exchange_, block) != device::kResultOk) {
         return -1;
     }
     settings_ = block;
     modes_ = LightingModeList::FromSettingsBlock(settings_);
     profile_ = profile;
 
-    const int begin = device::BeginConfigWrite(exchange_);
+    const int begin = device::BeginConfigWrite(*exchange_);
     int userSet = device::kResultOk;
     if (userSets == UserSets::kLoad && modes_.OffersUserColourMode()) {
         ReadUserSetNames();
@@ -69,7 +69,7 @@ int LightingModel::LoadLighting(int profile, UserSets userSets) {
     for (int p = 0; p < device::kProfileCount; ++p) {
         std::array<std::uint8_t, device::kMaxDataLength> data{};
         const int read =
-            device::ReadLightingData(exchange_, device::kMaxDataLength,
+            device::ReadLightingData(*exchange_, device::kMaxDataLength,
                                      static_cast<std::uint16_t>(p * kLightingRecordStride), data);
         if (read == device::kResultOk) {
             std::copy_n(data.begin(), kLightingRecordSize, records_[p].begin());
@@ -77,7 +77,7 @@ int LightingModel::LoadLighting(int profile, UserSets userSets) {
             records = read;
         }
     }
-    const int end = device::EndConfigWrite(exchange_);
+    const int end = device::EndConfigWrite(*exchange_);
 
     DecodeLightingRecord(records_[profile], state_);
     state_.lightingEditMode = ReadLightingSwitch(files_.settingsFile);
@@ -104,12 +104,12 @@ int LightingModel::WriteLightingFields(int profile, std::span<const LightingFiel
             return device::kResultBadArgument;
         }
     }
-    const int result = WriteSequence(exchange_, [&] {
+    const int result = WriteSequence(*exchange_, [&] {
         int first = device::kResultOk;
         for (const LightingFieldWrite& write : writes) {
             const auto address =
                 static_cast<std::uint16_t>(profile * kLightingRecordStride + write.offset);
-            const int sent = device::WriteLightingData(exchange_, address, write.bytes);
+            const int sent = device::WriteLightingData(*exchange_, address, write.bytes);
             first = FirstFailure({first, sent});
         }
         return first;
@@ -158,12 +158,12 @@ int LightingModel::WriteKeyColours(int profile) {
         return device::kResultBadProfile;
     }
     const KeyColourTable& table = keyColours_[static_cast<std::size_t>(profile)];
-    return WriteSequence(exchange_, [&] {
+    return WriteSequence(*exchange_, [&] {
         for (int chunk = 0; chunk < kChunkCount; ++chunk) {
             const auto bytes = std::span(table).subspan(
                 static_cast<std::size_t>(chunk) * kChunkBytes, kChunkBytes);
             const int sent =
-                device::WriteKeyColours(exchange_, profile, chunk * kKeyColourChunkEntries, bytes);
+                device::WriteKeyColours(*exchange_, profile, chunk * kKeyColourChunkEntries, bytes);
             if (sent != device::kResultOk) {
                 return sent;
             }
@@ -181,7 +181,7 @@ int LightingModel::WriteKeyColour(int profile, int led, Colour colour) {
     }
     const auto rgb = ColourBytes(colour);
     const int result = WriteSequence(
-        exchange_, [&] { return device::WriteKeyColours(exchange_, profile, led, rgb); });
+        *exchange_, [&] { return device::WriteKeyColours(*exchange_, profile, led, rgb); });
     if (result == device::kResultOk) {
         StoreKeyColour(profile, led, colour);
     }

@@ -2,7 +2,8 @@
 // three profiles' lighting records, the current profile's decoded lighting state, the per-key
 // colour tables, and the user-colour mode's sets kept in the per-user colour files. Every change
 // is written to the keyboard at once, each write sequence bracketed by begin and end so that the
-// keyboard applies it as a unit. Used on the user-interface thread.
+// keyboard applies it as a unit. Not safe to share between threads: a write on another thread works
+// on a copy, which then replaces the original on the thread that owns it.
 #pragma once
 
 #include <array>
@@ -119,7 +120,8 @@ class LightingModel {
     UserColourFile CurrentUserFile() const;
     void StoreKeyColour(int profile, int led, Colour colour);
 
-    device::CommandExchange& exchange_;
+    // A pointer so that a copy can be assigned back.
+    device::CommandExchange* exchange_;
     LightingFiles files_;
     int profile_ = 0;
     std::array<std::uint8_t, device::kSettingsBlockSize> settings_{};

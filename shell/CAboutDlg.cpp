@@ -47,6 +47,21 @@ void CAboutDlg::CloseAbout() {
     }
 }
 
+AboutBox& ProcessAboutBox() {
+    class ProcessBox final : public AboutBox {
+      public:
+        void Open(QWidget* parent) override { CAboutDlg::CreateAbout(parent); }
+        void SendLanguage(int languageIndex) override {
+            if (CAboutDlg* about = CAboutDlg::Instance()) {
+                platform::SendWindowMessage(about, {kLanguageMessage, kLanguageTag, languageIndex});
+            }
+        }
+        void Close() override { CAboutDlg::CloseAbout(); }
+    };
+    static ProcessBox box;
+    return box;
+}
+
 QString CAboutDlg::LinkAddress() {
     const auto layout = skin::LayoutFile::Load(platform::Paths().mainSkinFile);
     return QString::fromStdU16String(layout.String(skin::kScreenSection, u"Link", kDefaultLink));

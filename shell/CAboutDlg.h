@@ -52,4 +52,22 @@ class CAboutDlg : public QDialog {
     QPushButton ok_;
 };
 
+// The About box as the main window reaches it. The composition root hands it down, so that the
+// window's parts never reach the process's one box themselves.
+class AboutBox {
+  public:
+    // Opens the box unless one is open.
+    virtual void Open(QWidget* parent) = 0;
+    // Forwards the language message to the open box.
+    virtual void SendLanguage(int languageIndex) = 0;
+    // Closes the open box.
+    virtual void Close() = 0;
+
+  protected:
+    ~AboutBox() = default;
+};
+
+// The process's About box, kept by CAboutDlg. For the composition root.
+AboutBox& ProcessAboutBox();
+
 }  // namespace rx::shell

@@ -10,22 +10,11 @@
 # only when all of that held; the screenshots stay in the output folder.
 set -euo pipefail
 
-if [[ "${1:-}" != --inside ]]; then
-    root=$(cd "$(dirname "$0")/.." && pwd)
-    build=$(cd "${1:-$root/build}" && pwd)
-    out=${2:-$build/applyshots}
-    mkdir -p "$out"
-    out=$(cd "$out" && pwd)
-    exec xvfb-run -a -s "-screen 0 1366x768x24" "$0" --inside "$build" "$out"
-fi
-
-build=$2
-out=$3
+# shellcheck source=tools/real-program.sh
+source "$(dirname "$0")/real-program.sh"
 pid=
 tray=
 wm=
-# shellcheck source=tools/real-program.sh
-source "$(dirname "$0")/real-program.sh"
 cleanup() {
     [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
     [[ -n "$tray" ]] && kill "$tray" 2>/dev/null || true

@@ -12,20 +12,9 @@
 # holds what was asked.
 set -euo pipefail
 
-if [[ "${1:-}" != --inside ]]; then
-    root=$(cd "$(dirname "$0")/.." && pwd)
-    build=$(cd "${1:-$root/build}" && pwd)
-    out=${2:-$build/keyshots}
-    mkdir -p "$out"
-    out=$(cd "$out" && pwd)
-    exec xvfb-run -a -s "-screen 0 1366x768x24" "$0" --inside "$build" "$out"
-fi
-
-build=$2
-out=$3
-pid=
 # shellcheck source=tools/real-program.sh
 source "$(dirname "$0")/real-program.sh"
+pid=
 cleanup() {
     [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
     rm -rf "$home"

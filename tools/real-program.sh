@@ -1,7 +1,20 @@
-# Shared by the scripts that drive the real program on a virtual X display: sourced after
-# `build`, `out` and the main window's id in `main` are known (`main` before the first click).
-# Sets up a fresh home with the simulated keyboard, reads control rectangles from the skin's ini
-# files and clicks them (tools/xdrive.sh).
+# Shared by the scripts that drive the real program on a virtual X display, called as
+# `script [build folder] [output folder]` and sourcing this first with their own arguments: the
+# script runs again inside xvfb-run, with `build` and `out` set (the output folder defaults to the
+# script's name in the build folder). Then sets up a fresh home with the simulated keyboard, reads
+# control rectangles from the skin's ini files and clicks them (tools/xdrive.sh); `main` must hold
+# the main window's id before the first click.
+
+if [[ "${1:-}" != --inside ]]; then
+    root=$(cd "$(dirname "$0")/.." && pwd)
+    build=$(cd "${1:-$root/build}" && pwd)
+    out=${2:-$build/$(basename "$0" .sh)}
+    mkdir -p "$out"
+    out=$(cd "$out" && pwd)
+    exec xvfb-run -a -s "-screen 0 1366x768x24" "$0" --inside "$build" "$out"
+fi
+build=$2
+out=$3
 
 dist=$build/dist
 home=$(mktemp -d)

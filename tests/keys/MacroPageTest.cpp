@@ -27,7 +27,7 @@ platform::KeyMessage Message(std::uint32_t evdev, bool release, bool repeat = fa
                                                  repeat);
 }
 
-struct PageFixture {
+struct PageFixture : ui::MacroPageOwner {
     PageFixture() {
         // The language file beside the program, as the program reads it.
         platform::SetPaths(platform::BuildPathTable(std::filesystem::path(RX_DIST_DIR) / "rx07b"));
@@ -44,10 +44,7 @@ struct PageFixture {
         page = std::make_unique<ui::MacroPage>(
             ui::MacroPage::Controls{list, actions, cycles, recordDelay, *buttons[0], add, remove,
                                     actionButtons},
-            ui::MacroPage::Context{store, *settings, prompt, [] { return 0; }, [] { return 0; },
-                                   [this] { ++modified; }, [this] { ++applyEnabled; },
-                                   [this](int n) { resetPrompts.push_back(n); }, nullptr,
-                                   [this] { return now; }});
+            store, *settings, prompt, *this);
         page->SetUpActionList();
         page->ReadRecordDelayMode();
         page->Load();
@@ -66,6 +63,14 @@ struct PageFixture {
         return rows;
     }
     QString Name(int i) const { return list.itemText(i); }
+
+    int CurrentProfile() const override { return 0; }
+    int Language() const override { return 0; }
+    void MarkModified() override { ++modified; }
+    void EnableApply() override { ++applyEnabled; }
+    void ResetKeyPrompt(int entryNumber) override { resetPrompts.push_back(entryNumber); }
+    QWidget* RecordingGrabber() override { return nullptr; }
+    std::uint32_t TickCount() const override { return now; }
 
     // First, so that the widgets below have an application.
     QApplication& application = test::Application();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "korvel/korvel_sim.h"
+#include "lang/LanguageTables.h"
 #include "model/KeyStoreTransfer.h"
 #include "model/MacroBlock.h"
 #include "model/ProfileFile.h"
@@ -72,7 +73,7 @@ class KeyStoreSend : public ::testing::Test {
             std::lock_guard lock(platform::KeyStoreLock());
             outcome = SendKeyStore(store_, scope, keyboard_, sim_.Exchange());
         }
-        ui::ShowSendNotice(outcome.notice);
+        ui::ShowSendNotice(platform::CurrentPrompt(), skin::GetLanguageIndex(), outcome.notice);
         return outcome;
     }
     DeviceKeyCode Written(int profile, int position) {

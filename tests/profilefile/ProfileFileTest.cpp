@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lang/LanguageTables.h"
 #include "platform/LittleEndian.h"
 #include "platform/StoreLocks.h"
 #include "tests/support/KeyStoreTestSupport.h"
@@ -162,7 +163,8 @@ TEST_F(ProfileFile, CheckRefusesInconsistentFilesWithTheFormatMessage) {
         }
         EXPECT_EQ(result, c.result) << c.what;
         EXPECT_TRUE(prompt.Texts().empty()) << c.what;
-        ui::ShowProfileCheckNotice(file, result);
+        ui::ShowProfileCheckNotice(platform::CurrentPrompt(), skin::GetLanguageIndex(), file,
+                                   result);
         const auto expected = c.result == 1 ? std::vector<std::u16string>{}
                                             : std::vector<std::u16string>{FormatError(file)};
         EXPECT_EQ(prompt.Texts(), expected) << c.what;
@@ -175,7 +177,8 @@ TEST_F(ProfileFile, CheckIsSilentForMissingAndShortFiles) {
          {folder_.Path() / "short.vnp", folder_.Path() / "missing.vnp", folder_.Path()}) {
         const int result = CheckProfileFile(file);
         EXPECT_EQ(result, 0) << file;
-        ui::ShowProfileCheckNotice(file, result);
+        ui::ShowProfileCheckNotice(platform::CurrentPrompt(), skin::GetLanguageIndex(), file,
+                                   result);
     }
     EXPECT_TRUE(prompt_.Texts().empty());
 }

@@ -2,6 +2,7 @@
 // fixed wording when it lacks it.
 #include <gtest/gtest.h>
 
+#include "lang/LanguageTables.h"
 #include "tests/support/LanguageFolder.h"
 #include "ui/dialogs/FixedText.h"
 
@@ -17,6 +18,6 @@ TEST(FixedText, LanguageFileValueOrTheFixedWording) {
                  {u"UPDATE_BACKUP_DONE", u""},
                  {u"UPDATE_CHOOSE_FILE", u"fixed"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(ui::TextOr(c.key, u"fixed"), c.expected);
+        EXPECT_EQ(ui::TextOr(c.key, u"fixed", skin::GetLanguageIndex()), c.expected);
     }
 }

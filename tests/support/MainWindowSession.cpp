@@ -116,6 +116,8 @@ MainWindowSession::MainWindowSession(const QStringList& arguments,
         platform::Paths(),
         shell::BindProgramDeviceServiceOrEnd,
         shell::WriteBankIndicator,
+        ui::LanguageService(skin::GetLanguageIndex),
+        shell::ProcessAboutBox(),
     };
     window_ = std::make_unique<ui::CVantorDlg>(arguments, std::move(services), std::move(tray));
     window_->SetEndRun([this] { runEnded_ = true; });

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "korvel/korvel_sim.h"
 #include "lang/LanguageTables.h"
 #include "model/LightingColour.h"
+#include "model/LightingRecord.h"
 #include "model/LightingSettings.h"
 #include "model/LightingSwitch.h"
 #include "model/UserColourFile.h"
@@ -90,6 +92,20 @@ model::Colour KeyboardKeyColour(int led) {
     std::uint8_t rgb[3]{};
     korvel_sim_read_area(KORVEL_SIM_AREA_KEY_COLOURS, static_cast<std::uint32_t>(led * 3), rgb, 3);
     return model::RgbColour(rgb[0], rgb[1], rgb[2]);
+}
+
+// The report rate the four buttons mark; -1 unless exactly one is marked.
+int ReportRateShown(MainWindowSession& session) {
+    int shown = -1;
+    for (int rate = 0; rate < static_cast<int>(ui::kReportRateIds.size()); ++rate) {
+        if (session.Button(ui::kReportRateIds[rate]).IsSelected()) {
+            if (shown >= 0) {
+                return -1;
+            }
+            shown = rate;
+        }
+    }
+    return shown;
 }
 
 Bytes CommandsSent() {
@@ -243,6 +259,82 @@ TEST(LightingSwitch, KeyboardProfileChangeSwitchesItOff) {
     EXPECT_FALSE(lighting.SwitchStored());
     EXPECT_FALSE(lighting.AnyFrame());
     EXPECT_TRUE(lighting.ShownModeControls().empty());
+}
+
+TEST(LightingSwitch, UnwritableSettingTellsTheUserAndKeepsTheSwitch) {
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "switching off" : "switching on");
+        LightingWindow lighting;
+        ASSERT_TRUE(on ? lighting.SwitchedOn() : lighting.Started());
+        // A folder where the settings file belongs: the switch's setting cannot be written.
+        const std::filesystem::path settings = platform::Paths().perUserSettingsFile;
+        std::filesystem::remove(settings);
+        ASSERT_TRUE(std::filesystem::create_directory(settings));
+        const std::size_t told = lighting.Session().Prompts().Texts().size();
+        lighting.ClickSwitch();
+        const auto texts = lighting.Session().Prompts().Texts();
+        ASSERT_EQ(texts.size(), told + 1);
+        EXPECT_EQ(QString::fromStdU16String(texts.back()),
+                  test::Text(u"LIGHTING_SWITCH_SAVE_FAILED"));
+        EXPECT_EQ(lighting.Window().State().LightingEditMode(), on);
+        EXPECT_EQ(lighting.ShownModeControls().empty(), !on);
+        std::filesystem::remove(settings);
+    }
+}
+
+TEST(LightingSwitch, RefusedReselectionOfTheKeyboardsOwnProfileIsNoFailedProfileChange) {
+    struct Case {
+        const char* what;
+        std::function<void()> fault;
+    };
+    const Case cases[] = {
+        {"a send refused by the library", [] { korvel_sim_fault_refuse_send(1); }},
+        {"a report refused three times", [] { korvel_sim_fault_status(0xFE, 3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LightingWindow lighting;
+        ASSERT_TRUE(lighting.Started());
+        c.fault();
+        lighting.ClickSwitch();
+        EXPECT_TRUE(lighting.Session().Prompts().Texts().empty());
+        EXPECT_TRUE(lighting.Window().State().LightingEditMode());
+    }
+}
+
+TEST(LightingPanelInWindow, ReportRateButtonsFollowEveryReload) {
+    LightingWindow lighting;
+    ASSERT_TRUE(lighting.Started());
+    ASSERT_EQ(ReportRateShown(lighting.Session()), Record()[model::kReportRateOffset]);
+    struct Case {
+        const char* what;
+        int profile;  // whose record gets the rate
+        std::uint8_t rate;
+        std::function<void()> reload;
+    };
+    const std::vector<Case> cases{
+        {"lighting changed on the keyboard (timer 1051)", 0, 2,
+         [] { korvel_sim_emit_event(0x0401); }},
+        {"the reload command 32784", 0, 3,
+         [&] { lighting.Window().OnCommand(ui::kCommandReloadLighting); }},
+        {"a language change", 0, 1,
+         [&] { lighting.Session().Send(rx::kLanguageMessage, rx::kLanguageTag, 0); }},
+        {"profile changed on the keyboard (timer 1053)", 1, 2,
+         [] {
+             const std::uint8_t profile = 1;
+             korvel_sim_write_area(KORVEL_SIM_AREA_SETTINGS, model::kSettingsActiveProfileOffset,
+                                   &profile, 1);
+             korvel_sim_emit_event(0x0403);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetRecordByte(static_cast<std::uint32_t>(c.profile * 42 + model::kReportRateOffset),
+                      c.rate);
+        c.reload();
+        EXPECT_TRUE(WaitFor([&] { return ReportRateShown(lighting.Session()) == c.rate; }));
+        lighting.Session().WaitKeyboardIdle();
+    }
 }
 
 TEST(LightingPanelInWindow, ControlsWriteTheRecordAtOnce) {

@@ -127,7 +127,8 @@ class Keyboard {
 // The check's message box goes to standard error here: a mismatch names the file.
 int CheckedProfileFile(const std::filesystem::path& file) {
     const int check = rx::model::CheckProfileFile(file);
-    rx::ui::ShowProfileCheckNotice(file, check);
+    rx::ui::ShowProfileCheckNotice(rx::platform::CurrentPrompt(), rx::skin::GetLanguageIndex(),
+                                   file, check);
     return check;
 }
 
@@ -183,7 +184,8 @@ int Restore(Keyboard& keyboard, const std::filesystem::path& file) {
         sent = rx::model::SendKeyStore(store, rx::model::SendScope::AllProfiles, keyboard.State(),
                                        keyboard.Exchange());
     }
-    rx::ui::ShowSendNotice(sent.notice);
+    rx::ui::ShowSendNotice(rx::platform::CurrentPrompt(), rx::skin::GetLanguageIndex(),
+                           sent.notice);
     if (sent.result != 1) {
         return Fail("sending " + file.string() + " to the keyboard failed");
     }

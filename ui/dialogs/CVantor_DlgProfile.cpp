@@ -103,7 +103,8 @@ int CVantor_DlgProfile::OnInitDialog() {
     controls::SetControlId(*list_, kProfileListId);
     for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
         list_->InsertColumn(i,
-                            QString::fromStdU16String(TextOr(kColumns[i].key, kColumns[i].fixed)),
+                            QString::fromStdU16String(
+                                services_.language.TextOr(kColumns[i].key, kColumns[i].fixed)),
                             controls::CReportCtrl::kAlignLeft, kColumns[i].width);
     }
     list_->SetGridLines(true);
@@ -193,7 +194,7 @@ void CVantor_DlgProfile::OnAdd() {
     static_cast<void>(model::EnsurePerUserFolder(paths.perUserFolder, paths.defaultColourPrefix));
     platform::FileRequest request = ProfileFileRequest();
     request.folder = paths.perUserFolder;
-    request.name = TextOr(u"PROFILE_NEW", u"New profile");
+    request.name = services_.language.TextOr(u"PROFILE_NEW", u"New profile");
     request.confirmOverwrite = true;
     const QPointer<CVantor_DlgProfile> self(this);
     const int opening = opening_;
@@ -203,8 +204,9 @@ void CVantor_DlgProfile::OnAdd() {
     }
     if (model::NewKeyStoreFile(*file) != 1) {
         // Nothing of the dialog is used after the message.
-        services_.prompt.Message(TextOr(u"PROFILE_NEW_FAILED", kNewFailedFixed), u"",
-                                 platform::PromptButtons::Ok, platform::PromptIcon::Warning, true);
+        services_.prompt.Message(services_.language.TextOr(u"PROFILE_NEW_FAILED", kNewFailedFixed),
+                                 u"", platform::PromptButtons::Ok, platform::PromptIcon::Warning,
+                                 true);
         return;
     }
     AppendRow(*file);

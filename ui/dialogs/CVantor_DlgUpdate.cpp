@@ -107,8 +107,8 @@ int CVantor_DlgUpdate::OnInitDialog() {
 
 void CVantor_DlgUpdate::ShowSafetyNote() {
     const auto root = model::SafetyCopyRoot(services_.paths.perUserFolder);
-    safetyNote_->setText(QString::fromStdU16String(
-        skin::FormatText(TextOr(u"UPDATE_SAFETY_NOTE", kSafetyNoteFixed), {root.u16string()})));
+    safetyNote_->setText(QString::fromStdU16String(skin::FormatText(
+        services_.language.TextOr(u"UPDATE_SAFETY_NOTE", kSafetyNoteFixed), {root.u16string()})));
 }
 
 void CVantor_DlgUpdate::OnCommand(int id) {
@@ -141,8 +141,8 @@ void CVantor_DlgUpdate::reject() {
 }
 
 void CVantor_DlgUpdate::Tell(std::u16string_view key, std::u16string_view fixed) {
-    services_.prompt.Message(TextOr(key, fixed), u"", platform::PromptButtons::Ok,
-                             platform::PromptIcon::None, false);
+    services_.prompt.Message(services_.language.TextOr(key, fixed), u"",
+                             platform::PromptButtons::Ok, platform::PromptIcon::None, false);
 }
 
 void CVantor_DlgUpdate::OnChoose() {
@@ -209,8 +209,8 @@ int CVantor_DlgUpdate::TakeSafetyCopy(device::CommandExchange& exchange,
 }
 
 bool CVantor_DlgUpdate::SafetyCopyFailedGoOn(const std::filesystem::path& root) {
-    const std::u16string question =
-        skin::FormatText(TextOr(u"UPDATE_SAFETY_FAILED", kSafetyFailedFixed), {root.u16string()});
+    const std::u16string question = skin::FormatText(
+        services_.language.TextOr(u"UPDATE_SAFETY_FAILED", kSafetyFailedFixed), {root.u16string()});
     return services_.prompt.Message(question, u"", platform::PromptButtons::YesNo,
                                     platform::PromptIcon::Warning, true,
                                     platform::PromptAnswer::No) == platform::PromptAnswer::Yes;

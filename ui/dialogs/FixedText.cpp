@@ -10,8 +10,8 @@ constexpr std::u16string_view kMissingText = u"#Error";
 
 }  // namespace
 
-std::u16string TextOr(std::u16string_view key, std::u16string_view fixed) {
-    std::u16string text = skin::LoadText(key, skin::GetLanguageIndex());
+std::u16string TextOr(std::u16string_view key, std::u16string_view fixed, int languageIndex) {
+    std::u16string text = skin::LoadText(key, languageIndex);
     return text == kMissingText ? std::u16string(fixed) : text;
 }
 

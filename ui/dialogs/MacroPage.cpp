@@ -107,9 +107,13 @@ int& MacroNameCounter() {
     return counter;
 }
 
-MacroPage::MacroPage(Controls controls, Context context)
+MacroPage::MacroPage(Controls controls, model::KeyStore& store, platform::SettingsStore& settings,
+                     platform::Prompt& prompt, MacroPageOwner& owner)
     : c_(std::move(controls)),
-      x_(std::move(context)),
+      store_(store),
+      settings_(settings),
+      prompt_(prompt),
+      owner_(owner),
       recorder_(std::make_unique<platform::KeyCaptureFilter>()) {
     c_.list.lineEdit()->setMaxLength(static_cast<int>(model::kMacroNameMaxChars));
 }
@@ -119,7 +123,7 @@ MacroPage::~MacroPage() {
 }
 
 QString MacroPage::Text(const char16_t* key) const {
-    return QString::fromStdU16String(skin::LoadText(key, x_.language()));
+    return QString::fromStdU16String(skin::LoadText(key, owner_.Language()));
 }
 
 MacroPage::Question MacroPage::Asking() const {
@@ -130,15 +134,6 @@ bool MacroPage::StillAbout(const Question& question) const {
     // The page itself first: nothing of it is touched once it is gone.
     return !question.page.expired() && question.list == listSerial_ && question.macro == current_ &&
            question.macroId == CurrentMacroId();
-}
-
-std::uint32_t MacroPage::NowMs() const {
-    if (x_.tickCount) {
-        return x_.tickCount();
-    }
-    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          std::chrono::steady_clock::now() - epoch_)
-                                          .count());
 }
 
 void MacroPage::SetUpActionList() {
@@ -184,7 +179,8 @@ int MacroPage::BeginCellEdit(controls::CReportCtrl& list, int& editStyle) {
     const model::MacroAction action = ActionAt(row);
     if (column == kKeyColumn) {
         for (std::uint16_t p = 0; p <= kLastChoosableListPosition; ++p) {
-            choice->addItem(QString::fromStdU16String(model::NameOfListPosition(p, x_.language())));
+            choice->addItem(
+                QString::fromStdU16String(model::NameOfListPosition(p, owner_.Language())));
         }
         const std::uint16_t position = model::ListPositionOfKeyId(action.keyId);
         choice->setCurrentIndex(position <= kLastChoosableListPosition ? position : -1);
@@ -221,8 +217,9 @@ int MacroPage::EndCellEdit(controls::CReportCtrl& list, bool commit, int& result
     model::MacroAction action = ActionAt(row);
     if (column == kKeyColumn && chosen != model::ListPositionOfKeyId(action.keyId)) {
         action.keyId = model::KeyIdOfListPosition(static_cast<std::uint16_t>(chosen));
-        list.SetItemText(row, kKeyColumn,
-                         QString::fromStdU16String(model::KeyName(action.keyId, x_.language())));
+        list.SetItemText(
+            row, kKeyColumn,
+            QString::fromStdU16String(model::KeyName(action.keyId, owner_.Language())));
     } else if (column == kDirectionColumn && chosen != static_cast<int>(action.direction)) {
         action.direction = static_cast<model::KeyDirection>(chosen);
         list.SetItemText(row, kDirectionColumn,
@@ -231,7 +228,7 @@ int MacroPage::EndCellEdit(controls::CReportCtrl& list, bool commit, int& result
         return 0;
     }
     list.SetItemData(row, PackAction(action));
-    x_.markModified();
+    owner_.MarkModified();
     result = 1;
     return 0;
 }
@@ -244,8 +241,8 @@ void MacroPage::OnDelayEdited(int row, int column) {
     const std::uint32_t delay = TypedDelay(c_.actions.GetItemText(row, column), &tooLong);
     if (tooLong) {
         const Question asked = Asking();
-        x_.prompt.Message(
-            skin::FormatText(skin::LoadText(u"MACRO_ACTION_ERR_DELAY_MAX", x_.language()),
+        prompt_.Message(
+            skin::FormatText(skin::LoadText(u"MACRO_ACTION_ERR_DELAY_MAX", owner_.Language()),
                              {std::int64_t{kMaxTypedDelayMs}}),
             u"", platform::PromptButtons::Ok, platform::PromptIcon::Warning, false);
         if (!StillAbout(asked) || row >= c_.actions.rowCount()) {
@@ -253,7 +250,7 @@ void MacroPage::OnDelayEdited(int row, int column) {
         }
     }
     SetRowDelay(row, delay);
-    x_.markModified();
+    owner_.MarkModified();
 }
 
 void MacroPage::Load() {
@@ -264,7 +261,7 @@ void MacroPage::Load() {
     records_.clear();
     {
         std::lock_guard lock(platform::KeyStoreLock());
-        for (const model::MacroRecord& stored : x_.store.Macros()) {
+        for (const model::MacroRecord& stored : store_.Macros()) {
             model::MacroRecord copy = stored;
             WriteWord(copy, model::kMacroNewFlagOffset, 0);
             records_.push_back(copy);
@@ -395,7 +392,7 @@ void MacroPage::InsertAction(model::MacroAction action, bool fromStorage, bool m
         }
     }
     const int row = list.InsertItem(
-        position, QString::fromStdU16String(model::KeyName(action.keyId, x_.language())));
+        position, QString::fromStdU16String(model::KeyName(action.keyId, owner_.Language())));
     if (row < 0) {
         return;
     }
@@ -409,15 +406,15 @@ void MacroPage::InsertAction(model::MacroAction action, bool fromStorage, bool m
         list.SetAllItemStates(controls::CReportCtrl::kSelected, controls::CReportCtrl::kUnselected);
         list.SetItemStates(row, controls::CReportCtrl::kSelected | controls::CReportCtrl::kFocused);
         list.scrollToItem(list.item(row, 0));
-        x_.markModified();
+        owner_.MarkModified();
     }
 }
 
 void MacroPage::Add() {
     if (MacroCount() >= static_cast<int>(model::kMaxMacros)) {
-        x_.prompt.Message(skin::FormatText(skin::LoadText(u"MACRO_ERR_MAX", x_.language()),
-                                           {std::int64_t{model::kMaxMacros}}),
-                          u"", platform::PromptButtons::Ok, platform::PromptIcon::Warning, false);
+        prompt_.Message(skin::FormatText(skin::LoadText(u"MACRO_ERR_MAX", owner_.Language()),
+                                         {std::int64_t{model::kMaxMacros}}),
+                        u"", platform::PromptButtons::Ok, platform::PromptIcon::Warning, false);
         return;
     }
     if (records_.empty()) {
@@ -453,7 +450,7 @@ void MacroPage::Add() {
     busy_ = false;
     current_ = MacroCount() - 1;
     LoadCurrent();
-    x_.markModified();
+    owner_.MarkModified();
 }
 
 void MacroPage::Delete() {
@@ -465,7 +462,7 @@ void MacroPage::Delete() {
         bool played = false;
         {
             std::lock_guard lock(platform::KeyStoreLock());
-            const int first = x_.profile() * model::kEntriesPerPage;
+            const int first = owner_.CurrentProfile() * model::kEntriesPerPage;
             const int count = std::min(model::kEntryCount, model::kEntryCount - first);
             for (int i = 0; i < count && !played; ++i) {
                 if (i == model::kFirstGKeySlot) {
@@ -473,16 +470,16 @@ void MacroPage::Delete() {
                 }
                 const int n = first + i;
                 const model::KeyEntry entry =
-                    x_.store.Entry(n / model::kEntriesPerPage, n % model::kEntriesPerPage);
+                    store_.Entry(n / model::kEntriesPerPage, n % model::kEntriesPerPage);
                 played = entry.type == model::KeyActionType::Macro && entry.value == record.Id();
             }
         }
         if (played) {
             const Question asked = Asking();
-            const platform::PromptAnswer answer = x_.prompt.Message(
-                skin::LoadText(u"MACRO_DELETE_CONFIRM_OF_KEYS", x_.language()), u"",
-                platform::PromptButtons::YesNo, platform::PromptIcon::Question, false,
-                platform::PromptAnswer::No);
+            const platform::PromptAnswer answer =
+                prompt_.Message(skin::LoadText(u"MACRO_DELETE_CONFIRM_OF_KEYS", owner_.Language()),
+                                u"", platform::PromptButtons::YesNo, platform::PromptIcon::Question,
+                                false, platform::PromptAnswer::No);
             if (answer != platform::PromptAnswer::Yes || !StillAbout(asked)) {
                 return;
             }
@@ -497,7 +494,7 @@ void MacroPage::Delete() {
     busy_ = false;
     current_ = next;
     LoadCurrent();
-    x_.markModified();
+    owner_.MarkModified();
 }
 
 void MacroPage::SelectionChanged(int index) {
@@ -535,14 +532,14 @@ void MacroPage::Renamed(const QString& text) {
         LoadCurrent();
     }
     edit.setCursorPosition(cursor);
-    x_.markModified();
+    owner_.MarkModified();
 }
 
 void MacroPage::CyclesEdited() {
     if (const std::optional<QString> replaced = CyclesWhileTyping(c_.cycles.text())) {
         c_.cycles.setText(*replaced);
     }
-    x_.markModified();
+    owner_.MarkModified();
 }
 
 void MacroPage::CyclesFinished() {
@@ -553,21 +550,21 @@ void MacroPage::CyclesFinished() {
 }
 
 std::u16string MacroPage::RecordDelayValueName() const {
-    return skin::LoadText(u"MACRO_ACTION_RECORD_DELAY", x_.language());
+    return skin::LoadText(u"MACRO_ACTION_RECORD_DELAY", owner_.Language());
 }
 
 void MacroPage::ReadRecordDelayMode() {
     const auto key = platform::AppSettingsKey(u"PROFILES");
-    const auto stored = x_.settings.ReadString(key, RecordDelayValueName());
+    const auto stored = settings_.ReadString(key, RecordDelayValueName());
     recordDelayMode_ = stored.value_or(u"0") == u"1" ? 1 : 0;
-    x_.settings.WriteString(key, RecordDelayValueName(), recordDelayMode_ ? u"1" : u"0");
+    settings_.WriteString(key, RecordDelayValueName(), recordDelayMode_ ? u"1" : u"0");
     c_.recordDelay.setChecked(recordDelayMode_ == 1);
 }
 
 void MacroPage::RecordDelayClicked() {
     recordDelayMode_ = recordDelayMode_ ? 0 : 1;
-    x_.settings.WriteString(platform::AppSettingsKey(u"PROFILES"), RecordDelayValueName(),
-                            recordDelayMode_ ? u"1" : u"0");
+    settings_.WriteString(platform::AppSettingsKey(u"PROFILES"), RecordDelayValueName(),
+                          recordDelayMode_ ? u"1" : u"0");
     c_.recordDelay.setChecked(recordDelayMode_ == 1);
 }
 
@@ -585,9 +582,9 @@ void MacroPage::ToggleRecording() {
     c_.add.setEnabled(false);
     c_.remove.setEnabled(false);
     c_.list.setEnabled(false);
-    lastTick_ = NowMs();
+    lastTick_ = owner_.TickCount();
     recorder_->Start([this](std::uint32_t vk, std::uint32_t lParam) { OnRecordedKey(vk, lParam); },
-                     x_.grabber, &PassesKeyMessage);
+                     owner_.RecordingGrabber(), &PassesKeyMessage);
 }
 
 void MacroPage::StopRecording() {
@@ -617,7 +614,7 @@ void MacroPage::OnRecordedKey(std::uint32_t virtualKey, std::uint32_t lParam) {
     if (model::IsSingleEventKey(keyId) && !release) {
         return;
     }
-    const std::uint32_t now = NowMs();
+    const std::uint32_t now = owner_.TickCount();
     const bool fixed = recordDelayMode_ == 0;
     if (model::IsSingleEventKey(keyId)) {
         InsertAction({fixed ? kFixedRecordDelayMs : kSingleEventPressDelayMs, keyId,
@@ -635,16 +632,16 @@ void MacroPage::DeleteAction() {
     if (row >= 0) {
         c_.actions.DeleteItem(row, true);
     }
-    x_.markModified();
+    owner_.MarkModified();
 }
 
 void MacroPage::ClearActions() {
     if (c_.actions.rowCount() > 0) {
         const Question asked = Asking();
         const platform::PromptAnswer answer =
-            x_.prompt.Message(skin::LoadText(u"MACRO_ACTION_CLEAR_CONFIRM", x_.language()), u"",
-                              platform::PromptButtons::YesNo, platform::PromptIcon::Question, false,
-                              platform::PromptAnswer::No);
+            prompt_.Message(skin::LoadText(u"MACRO_ACTION_CLEAR_CONFIRM", owner_.Language()), u"",
+                            platform::PromptButtons::YesNo, platform::PromptIcon::Question, false,
+                            platform::PromptAnswer::No);
         if (!StillAbout(asked)) {
             return;
         }
@@ -652,7 +649,7 @@ void MacroPage::ClearActions() {
             c_.actions.DeleteAllItems();
         }
     }
-    x_.markModified();
+    owner_.MarkModified();
 }
 
 void MacroPage::MoveAction(int command) {
@@ -677,7 +674,7 @@ void MacroPage::MoveAction(int command) {
         list.scrollToItem(list.item(moved, 0));
     }
     list.setFocus();
-    x_.markModified();
+    owner_.MarkModified();
 }
 
 model::MacroSpaceUse MacroPage::MeasureSpace(std::size_t capacity) {
@@ -692,15 +689,15 @@ int MacroPage::Commit() {
     for (int e = 0; e < model::kEntryCount; ++e) {
         const int page = e / model::kEntriesPerPage;
         const int slot = e % model::kEntriesPerPage;
-        model::KeyEntry entry = x_.store.Entry(page, slot);
+        model::KeyEntry entry = store_.Entry(page, slot);
         if (entry.type != model::KeyActionType::Macro) {
             continue;
         }
         if (entry.value == 0) {
             if (n > 0) {
                 entry.value = records_[0].Id();
-                x_.store.SetEntry(page, slot, entry);
-                x_.enableApply();
+                store_.SetEntry(page, slot, entry);
+                owner_.EnableApply();
             }
             continue;
         }
@@ -709,15 +706,15 @@ int MacroPage::Commit() {
         if (owner == records_.end() || IsNew(*owner)) {
             // The id was freed, or given to a new macro: the key must not play a stranger.
             entry.type = model::KeyActionType::Default;
-            x_.store.SetEntry(page, slot, entry);
-            x_.resetKeyPrompt(e);
-            x_.enableApply();
+            store_.SetEntry(page, slot, entry);
+            owner_.ResetKeyPrompt(e);
+            owner_.EnableApply();
         }
     }
     for (auto& record : records_) {
         WriteWord(record, model::kMacroNewFlagOffset, 0);
     }
-    return x_.store.SetMacros(records_);
+    return store_.SetMacros(records_);
 }
 
 }  // namespace rx::ui

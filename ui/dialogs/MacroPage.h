@@ -6,9 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +20,7 @@
 #include "platform/Prompt.h"
 #include "platform/SettingsStore.h"
 #include "platform/qt/KeyCaptureFilter.h"
+#include "ui/dialogs/MacroPageOwner.h"
 
 namespace rx::ui {
 
@@ -68,22 +67,9 @@ class MacroPage {
         // Record, delete action, clear, top, up, down, bottom.
         std::vector<controls::CPngButton*> actionButtons;
     };
-    struct Context {
-        model::KeyStore& store;
-        platform::SettingsStore& settings;
-        platform::Prompt& prompt;
-        std::function<int()> profile;
-        std::function<int()> language;
-        std::function<void()> markModified;
-        std::function<void()> enableApply;
-        // The prompt and mark of entry `n` of the image, as for an empty entry.
-        std::function<void(int n)> resetKeyPrompt;
-        QWidget* grabber;
-        // Milliseconds of a steady clock; the system's when empty.
-        std::function<std::uint32_t()> tickCount;
-    };
 
-    MacroPage(Controls controls, Context context);
+    MacroPage(Controls controls, model::KeyStore& store, platform::SettingsStore& settings,
+              platform::Prompt& prompt, MacroPageOwner& owner);
     ~MacroPage();
 
     void SetUpActionList();
@@ -156,10 +142,12 @@ class MacroPage {
     void SetRowDelay(int row, std::uint32_t delay);
     std::u16string RecordDelayValueName() const;
     QString Text(const char16_t* key) const;
-    std::uint32_t NowMs() const;
 
     Controls c_;
-    Context x_;
+    model::KeyStore& store_;
+    platform::SettingsStore& settings_;
+    platform::Prompt& prompt_;
+    MacroPageOwner& owner_;
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
     // Changes whenever the list is loaded or emptied.
     int listSerial_ = 0;
@@ -172,7 +160,6 @@ class MacroPage {
     std::uint32_t lastTick_ = 0;
     std::unique_ptr<platform::KeyCaptureFilter> recorder_;
     controls::CComboBox4ListCtrl* cellChoice_ = nullptr;
-    std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
 };
 
 // The name counter for generated macro names; lives as long as the program.

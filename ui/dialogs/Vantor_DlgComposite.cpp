@@ -181,22 +181,26 @@ void Vantor_DlgComposite::CreateControls() {
     macroPage_ = std::make_unique<MacroPage>(
         MacroPage::Controls{*macroList_, *actions_, *cycles_, *recordDelay_, Button(kRecordId),
                             Button(kMacroAddId), Button(kMacroDeleteId), actionButtons},
-        MacroPage::Context{services_.keyStore,
-                           services_.settings,
-                           services_.prompt,
-                           [this] { return profile_; },
-                           [this] { return language_; },
-                           [this] { SetModified(true); },
-                           [this] { state_.SetChangesPending(true); },
-                           [this](int n) { host_.ResetKeyPrompt(n); },
-                           this,
-                           {}});
+        services_.keyStore, services_.settings, services_.prompt,
+        static_cast<MacroPageOwner&>(*this));
     // From the key name, one Tab reaches OK: a key is assigned and confirmed with the keyboard.
     setTabOrder(keyName_, &Button(1));
     setTabOrder(&Button(1), &Button(2));
     setTabOrder(&Button(2), kb_);
     setTabOrder(kb_, mou_);
     setTabOrder(mou_, mouseList_);
+}
+
+int Vantor_DlgComposite::CurrentProfile() const {
+    return profile_;
+}
+
+void Vantor_DlgComposite::EnableApply() {
+    state_.SetChangesPending(true);
+}
+
+void Vantor_DlgComposite::ResetKeyPrompt(int entryNumber) {
+    host_.ResetKeyPrompt(entryNumber);
 }
 
 void Vantor_DlgComposite::PlaceControls() {
@@ -307,7 +311,7 @@ void Vantor_DlgComposite::PrepareOpening() {
     ++opening_;
     editing_ = true;
     profile_ = state_.CurrentProfile();
-    language_ = skin::GetLanguageIndex();
+    language_ = services_.language.Index();
     macroPage_->SetUpActionList();
     macroPage_->ReadRecordDelayMode();
 
@@ -511,8 +515,8 @@ void Vantor_DlgComposite::StartListening() {
     // The window is on screen by now, so the grab the capture takes holds.
     capture_->Start([this](std::uint32_t vk, std::uint32_t lParam) { OnCapturedKey(vk, lParam); },
                     this, &PassesKeyMessage);
-    keyName_->ShowListening(
-        true, QString::fromStdU16String(TextOr(u"KEY_CAPTURE_LISTENING", kListeningFixed)));
+    keyName_->ShowListening(true, QString::fromStdU16String(services_.language.TextOr(
+                                      u"KEY_CAPTURE_LISTENING", kListeningFixed)));
 }
 
 void Vantor_DlgComposite::StopListening() {

@@ -24,6 +24,7 @@
 #include "ui/dialogs/KeyCaptureField.h"
 #include "ui/dialogs/MacroMeter.h"
 #include "ui/dialogs/MacroPage.h"
+#include "ui/dialogs/MacroPageOwner.h"
 #include "ui/host/MainWindowHost.h"
 #include "ui/host/MainWindowServices.h"
 #include "ui/host/WindowState.h"
@@ -61,7 +62,7 @@ inline constexpr int kFunctionHintId = 1203;
 // The key ids the mouse list writes, in list order.
 inline constexpr std::array<std::uint16_t, 5> kMouseKeyIds = {369, 370, 371, 353, 354};
 
-class Vantor_DlgComposite : public controls::CBaseDialog {
+class Vantor_DlgComposite : public controls::CBaseDialog, private MacroPageOwner {
     Q_OBJECT
   public:
     // A child of the host's window. It edits the state's current profile in the services' key
@@ -132,6 +133,14 @@ class Vantor_DlgComposite : public controls::CBaseDialog {
     void OnCancel();
     QString Text(const char16_t* key) const;
     controls::CPngButton& Button(int id) { return *buttons_.at(id); }
+
+    // What the macro page asks of the dialog.
+    int CurrentProfile() const override;
+    int Language() const override { return language_; }
+    void MarkModified() override { SetModified(true); }
+    void EnableApply() override;
+    void ResetKeyPrompt(int entryNumber) override;
+    QWidget* RecordingGrabber() override { return this; }
 
     // The window's key, G or macro button of a control id; null for other ids.
     controls::CPngButton* KeyButton(int controlId);

@@ -57,7 +57,7 @@ class MainWindowHost {
     // Empties the current profile's key and G slots and marks changes pending.
     virtual void ResetAllAssignments() = 0;
 
-    // Shows the lighting model as it now stands on the lighting panel.
+    // Shows the lighting model as it now stands on the lighting panel and the report-rate buttons.
     virtual void RefreshLightingPanel() = 0;
     // The lighting switch's off click after a profile change: panel controls hidden, key frames
     // off, preview stopped.

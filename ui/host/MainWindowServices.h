@@ -11,7 +11,9 @@
 #include "platform/AppPaths.h"
 #include "platform/Prompt.h"
 #include "platform/SettingsStore.h"
+#include "shell/CAboutDlg.h"
 #include "shell/MainWindowSteps.h"
+#include "ui/host/LanguageService.h"
 
 namespace rx::ui {
 
@@ -27,6 +29,8 @@ struct MainWindowServices {
     std::function<shell::BoundDevice(device::ReportHandler, device::CountHandler)> bindDevice;
     // Sends the G-bank indicator report.
     device::DevicePresence::IndicatorWriter writeIndicator;
+    LanguageService language;
+    shell::AboutBox& aboutBox;
 };
 
 }  // namespace rx::ui

@@ -2,6 +2,7 @@
 // message reaches it, and the closing sequence closes it.
 #pragma once
 
+#include "shell/CAboutDlg.h"
 #include "ui/host/MainWindowHost.h"
 #include "ui/main/MainWindowPart.h"
 
@@ -9,7 +10,7 @@ namespace rx::ui {
 
 class AboutBoxOpener final : public MainWindowPart {
   public:
-    explicit AboutBoxOpener(MainWindowHost& host) : host_(host) {}
+    AboutBoxOpener(MainWindowHost& host, shell::AboutBox& about) : host_(host), about_(about) {}
 
     void RegisterCommands(CommandTable& table) override;
     void OnLanguage(int languageIndex) override;
@@ -17,6 +18,7 @@ class AboutBoxOpener final : public MainWindowPart {
 
   private:
     MainWindowHost& host_;
+    shell::AboutBox& about_;
 };
 
 }  // namespace rx::ui

@@ -30,11 +30,12 @@ ApplyResult WriteApply(const ApplyRequest& request, const MainWindowServices& se
     return result;
 }
 
-void FinishApply(WindowState& state, const ApplyResult& result) {
+void FinishApply(WindowState& state, const MainWindowServices& services,
+                 const ApplyResult& result) {
     if (result.written == 1) {
         state.SetChangesPending(false);
     }
-    ShowSendNotice(result.notice);
+    ShowSendNotice(services.prompt, services.language.Index(), result.notice);
 }
 
 ApplyCommand::ApplyCommand(MainWindowHost& host, WindowState& state,
@@ -49,7 +50,7 @@ int ApplyCommand::Apply() {
     return host_.RunKeyboardJob(
         [this, request = MakeApplyRequest(state_, services_), &exchange = host_.Exchange()] {
             const ApplyResult result = WriteApply(request, services_, exchange);
-            return KeyboardCompletion([this, result] { FinishApply(state_, result); });
+            return KeyboardCompletion([this, result] { FinishApply(state_, services_, result); });
         });
 }
 

@@ -35,7 +35,7 @@ ApplyRequest MakeApplyRequest(const WindowState& state, const MainWindowServices
 ApplyResult WriteApply(const ApplyRequest& request, const MainWindowServices& services,
                        device::CommandExchange& exchange);
 // Disables Apply when written, then tells the notice. UI thread, no lock held.
-void FinishApply(WindowState& state, const ApplyResult& result);
+void FinishApply(WindowState& state, const MainWindowServices& services, const ApplyResult& result);
 
 class ApplyCommand final : public MainWindowPart {
   public:

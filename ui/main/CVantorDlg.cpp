@@ -54,7 +54,7 @@ CVantorDlg::~CVantorDlg() {
 }
 
 QString CVantorDlg::Text(std::u16string_view key) const {
-    return QString::fromStdU16String(skin::LoadText(key, skin::GetLanguageIndex()));
+    return QString::fromStdU16String(services_.language.Text(key));
 }
 
 int CVantorDlg::GBank() const {
@@ -157,10 +157,10 @@ std::int64_t CVantorDlg::OnPortRequest(const platform::WindowMessage& message) {
             return 1;
         case kPortDefaultMatrixPrompt:
             // A keyboard this user may not open answers nothing: say why, once, instead.
-            if (skin::KeyboardAccessText(skin::GetLanguageIndex()).empty()) {
-                services_.prompt.Message(
-                    skin::LoadText(u"MAIN_DEFAULT_MATRIX_PROMPT", skin::GetLanguageIndex()), u"",
-                    platform::PromptButtons::Ok, platform::PromptIcon::Warning, false);
+            if (skin::KeyboardAccessText(services_.language.Index()).empty()) {
+                services_.prompt.Message(services_.language.Text(u"MAIN_DEFAULT_MATRIX_PROMPT"),
+                                         u"", platform::PromptButtons::Ok,
+                                         platform::PromptIcon::Warning, false);
             } else {
                 ShowKeyboardAccessNotice();
             }
@@ -202,7 +202,7 @@ void CVantorDlg::OnInit() {
 }
 
 void CVantorDlg::ShowKeyboardAccessNotice() {
-    const std::u16string notice = skin::KeyboardAccessNotice(skin::GetLanguageIndex());
+    const std::u16string notice = skin::KeyboardAccessNotice(services_.language.Index());
     if (!notice.empty()) {
         services_.prompt.Message(notice, u"", platform::PromptButtons::Ok,
                                  platform::PromptIcon::Warning, true);
@@ -219,7 +219,7 @@ void CVantorDlg::OnOpen() {
         activateWindow();
         return;
     }
-    const int language = skin::GetLanguageIndex();
+    const int language = services_.language.Index();
     const std::u16string refused = skin::KeyboardAccessText(language);
     services_.prompt.Message(
         refused.empty() ? skin::LoadText(u"MAIN_NO_DEVICE_PROMPT", language) : refused, u"",
@@ -228,9 +228,8 @@ void CVantorDlg::OnOpen() {
 
 void CVantorDlg::ToggleAutostart() {
     if (platform::SetAutostart(!platform::IsAutostartOn(), services_.paths.executable) != 1) {
-        services_.prompt.Message(skin::LoadText(u"MAIN_AUTOSTART_FAILED", skin::GetLanguageIndex()),
-                                 u"", platform::PromptButtons::Ok, platform::PromptIcon::Warning,
-                                 true);
+        services_.prompt.Message(services_.language.Text(u"MAIN_AUTOSTART_FAILED"), u"",
+                                 platform::PromptButtons::Ok, platform::PromptIcon::Warning, true);
     }
 }
 
@@ -473,7 +472,8 @@ void CVantorDlg::ResetAllAssignments() {
 }
 
 void CVantorDlg::RefreshLightingPanel() {
-    panel_->Refresh(state_.CurrentProfile(), skin::GetLanguageIndex());
+    panel_->Refresh(state_.CurrentProfile(), services_.language.Index());
+    profileCommands_->ShowReportRate(lighting_->State().reportRate);
 }
 
 void CVantorDlg::SwitchLightingOff() {

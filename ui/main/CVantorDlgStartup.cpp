@@ -81,7 +81,7 @@ int CVantorDlg::OnInitDialog() {
 
     // The window's own messages are open until it closes, which cannot have happened yet.
     static_cast<void>(platform::PostWindowMessage(this, {kInitMessage, kInitTag, 0}));
-    skin::ApplyLanguage(skin::GetLanguageIndex(),
+    skin::ApplyLanguage(services_.language.Index(),
                         [this](std::uint32_t message, std::uint32_t wParam, std::int64_t lParam) {
                             platform::SendWindowMessage(this, {message, wParam, lParam});
                         });
@@ -114,7 +114,7 @@ int CVantorDlg::StartDevicePresence() {
 }
 
 void CVantorDlg::PlaceControls() {
-    buttons_.Place(Layout(), pictures_);
+    buttons_.Place(Layout(), pictures_, services_.language.Index());
     const MainWindowPictures& p = pictures_;
     const KeyFaces faces{
         {&p.normal, &p.over, &p.down, &p.normal, &p.disable}, &p.pickOff, &p.pickOn};
@@ -144,13 +144,13 @@ Part& CVantorDlg::AddPart(Args&&... args) {
 
 void CVantorDlg::ComposeParts() {
     prompts_ = std::make_unique<KeyButtonPrompts>(*this, state_, services_.keyStore,
-                                                  skin::GetLanguageIndex());
-    AddPart<AboutBoxOpener>(*this);
+                                                  services_.language.Index());
+    AddPart<AboutBoxOpener>(*this, services_.aboutBox);
     lightingEditor_ = &AddPart<LightingEditor>(*this, state_, *panel_, services_);
     AddPart<ApplyCommand>(*this, state_, services_);
     keyAssignment_ = &AddPart<KeyAssignmentOpener>(*this, state_, services_);
     profileCommands_ = &AddPart<ProfileCommands>(*this, state_, services_);
-    colourPicker_ = &AddPart<ColourPicker>(*this, state_, services_.keyStore);
+    colourPicker_ = &AddPart<ColourPicker>(*this, state_, services_.keyStore, services_.language);
     flipKeys_ = &AddPart<FlipKeys>(*this, services_.settings, pictures_);
     RefreshKeyPrompts();
 }

@@ -4,15 +4,15 @@
 
 #include "controls/ControlId.h"
 #include "platform/StoreLocks.h"
-#include "lang/LanguageTables.h"
 #include "ui/main/CommandTable.h"
 #include "ui/main/KeyGrid.h"
 #include "ui/main/MainWindowControlIds.h"
 
 namespace rx::ui {
 
-ColourPicker::ColourPicker(MainWindowHost& host, WindowState& state, model::KeyStore& store)
-    : host_(host), state_(state), store_(store) {
+ColourPicker::ColourPicker(MainWindowHost& host, WindowState& state, model::KeyStore& store,
+                           const LanguageService& language)
+    : host_(host), state_(state), store_(store), language_(language) {
     following_ = QObject::connect(&state_, &WindowState::Changed, &host_.Window(),
                                   [this](WindowState::Field field) {
                                       if (field == WindowState::Field::ColourPickMode) {
@@ -73,8 +73,7 @@ void ColourPicker::OnGBankChanged() {
 void ColourPicker::ShowSwitchText() {
     const std::u16string_view key =
         state_.ColourPickMode() ? u"MAIN_SWITCH_COLOR_TEXT" : u"MAIN_SWITCH_FUNCTION_TEXT";
-    host_.Button(kColourPickSwitchId)
-        .setText(QString::fromStdU16String(skin::LoadText(key, skin::GetLanguageIndex())));
+    host_.Button(kColourPickSwitchId).setText(QString::fromStdU16String(language_.Text(key)));
 }
 
 void ColourPicker::ShowPickLook() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/KeyStore.h"
+#include "ui/host/LanguageService.h"
 #include "ui/host/MainWindowHost.h"
 #include "ui/host/WindowState.h"
 #include "ui/main/MainWindowPart.h"
@@ -14,7 +15,8 @@ namespace rx::ui {
 class ColourPicker final : public MainWindowPart {
   public:
     // Shows the mode as the state has it and follows the state from then on.
-    ColourPicker(MainWindowHost& host, WindowState& state, model::KeyStore& store);
+    ColourPicker(MainWindowHost& host, WindowState& state, model::KeyStore& store,
+                 const LanguageService& language);
     ~ColourPicker() override;
 
     void RegisterCommands(CommandTable& table) override;
@@ -38,6 +40,7 @@ class ColourPicker final : public MainWindowPart {
     MainWindowHost& host_;
     WindowState& state_;
     model::KeyStore& store_;
+    const LanguageService& language_;
     QMetaObject::Connection following_;
 };
 

@@ -3,7 +3,6 @@
 #include <mutex>
 
 #include "controls/ControlId.h"
-#include "lang/LanguageTables.h"
 #include "model/LedLayout.h"
 #include "model/LightingModes.h"
 #include "platform/StoreLocks.h"
@@ -12,6 +11,14 @@
 #include "ui/main/LightingPreviewPainter.h"
 
 namespace rx::ui {
+
+namespace {
+
+constexpr std::u16string_view kSwitchNotSavedFixed =
+    u"The lighting switch could not be changed: the settings file in your configuration folder "
+    u"cannot be written.";
+
+}  // namespace
 
 LightingEditor::LightingEditor(MainWindowHost& host, WindowState& state, LightingPanel& panel,
                                MainWindowServices& services)
@@ -43,7 +50,7 @@ void LightingEditor::Reload(model::LightingModel::UserSets userSets) {
     }
     // A failed read keeps the records last read; the panel shows those.
     static_cast<void>(lighting_->LoadLighting(state_.CurrentProfile(), userSets));
-    panel_.Refresh(state_.CurrentProfile(), skin::GetLanguageIndex());
+    host_.RefreshLightingPanel();
     const bool on = lighting_->State().lightingEditMode;
     if (on != state_.LightingEditMode()) {
         if (!on) {
@@ -115,6 +122,7 @@ void LightingEditor::OnSwitchClick() {
 void LightingEditor::SwitchOn() {
     // A switch that cannot be kept in the settings file stays as it is.
     if (lighting_->SetLightingSwitch(true) != 1) {
+        TellSwitchNotSaved();
         return;
     }
     panel_.ShowSwitch(true);
@@ -127,6 +135,7 @@ void LightingEditor::SwitchOn() {
 
 void LightingEditor::SwitchOff() {
     if (lighting_->SetLightingSwitch(false) != 1) {
+        TellSwitchNotSaved();
         return;
     }
     panel_.ShowSwitch(false);
@@ -135,6 +144,12 @@ void LightingEditor::SwitchOff() {
     host_.ResetKeyFrames();
     std::lock_guard lock(platform::KeyStoreLock());
     host_.RefreshKeyPromptsAndDisplay();
+}
+
+void LightingEditor::TellSwitchNotSaved() {
+    services_.prompt.Message(
+        services_.language.TextOr(u"LIGHTING_SWITCH_SAVE_FAILED", kSwitchNotSavedFixed), u"",
+        platform::PromptButtons::Ok, platform::PromptIcon::Warning, true);
 }
 
 void LightingEditor::ShowModeLook(int mode) {

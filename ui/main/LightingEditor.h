@@ -46,6 +46,8 @@ class LightingEditor final : public MainWindowPart {
     void OnSwitchClick();
     void SwitchOn();
     void SwitchOff();
+    // The switch stays as it was when its setting cannot be written: the user is told.
+    void TellSwitchNotSaved();
     void ShowModeLook(int mode);
 
     MainWindowHost& host_;

@@ -131,7 +131,8 @@ skin::SurfaceTuple FacesOf(Faces faces, const MainWindowPictures& p) {
 MainWindowButtons::MainWindowButtons(QWidget& window, std::function<void(int)> onClick)
     : window_(window), onClick_(std::move(onClick)) {}
 
-void MainWindowButtons::Place(const skin::LayoutFile& layout, const MainWindowPictures& pictures) {
+void MainWindowButtons::Place(const skin::LayoutFile& layout, const MainWindowPictures& pictures,
+                              int languageIndex) {
     for (const PlacedButton& placed : kButtons) {
         auto* button = new controls::CPngButton(&window_);
         controls::SetControlId(*button, placed.id);
@@ -157,10 +158,9 @@ void MainWindowButtons::Place(const skin::LayoutFile& layout, const MainWindowPi
         true, 8, QStringLiteral("Verdana Unicode MS"), kButtonTextColours,
         controls::CPngButton::kFormatVCenter | controls::CPngButton::kFormatSingleLine);
 
-    const int language = skin::GetLanguageIndex();
-    (*this)[kHelpId].SetTooltip(Text(u"MAIN_HELP_PROMPT", language), true);
+    (*this)[kHelpId].SetTooltip(Text(u"MAIN_HELP_PROMPT", languageIndex), true);
     for (const ButtonText& tip : kLanguageTooltips) {
-        (*this)[tip.id].SetTooltip(Text(tip.key, language), true);
+        (*this)[tip.id].SetTooltip(Text(tip.key, languageIndex), true);
     }
 }
 

@@ -19,7 +19,9 @@ class MainWindowButtons {
     MainWindowButtons(QWidget& window, std::function<void(int id)> onClick);
 
     // Creates and places every button, with faces from `pictures` (which must outlive them).
-    void Place(const skin::LayoutFile& layout, const MainWindowPictures& pictures);
+    // The tooltips in language `languageIndex`.
+    void Place(const skin::LayoutFile& layout, const MainWindowPictures& pictures,
+               int languageIndex);
     // The captions and the tooltips that follow the language. The Help tooltip is set once by
     // Place; the link buttons' tooltips name their addresses and never change.
     void SetTexts(int languageIndex);

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QPointer>
 #include <array>
+#include <memory>
 #include <mutex>
 
 #include "lang/LanguageTables.h"
@@ -44,10 +45,6 @@ constexpr std::u16string_view kRestoreDamagedFixed =
     u"back on the keyboard; the files stay in that folder.";
 constexpr int kNotLoaded = -1000;
 constexpr std::u16string_view kFirmwareMenuFixed = u"Firmware Update...";
-
-QString Text(std::u16string_view key) {
-    return QString::fromStdU16String(skin::LoadText(key, skin::GetLanguageIndex()));
-}
 
 }  // namespace
 
@@ -124,7 +121,8 @@ void ProfileCommands::OnKeyboardConnected() {
         return;
     }
     const std::u16string question =
-        skin::FormatText(TextOr(u"UPDATE_RESTORE_PROMPT", kRestoreOfferFixed), {copy->u16string()});
+        skin::FormatText(services_.language.TextOr(u"UPDATE_RESTORE_PROMPT", kRestoreOfferFixed),
+                         {copy->u16string()});
     offering_ = true;
     const QPointer<QWidget> window(&host_.Window());
     const auto answer =
@@ -146,14 +144,16 @@ void ProfileCommands::OnKeyboardConnected() {
         // Offering it again would only repeat this; its files stay for the user.
         static_cast<void>(model::ClearPendingSafetyCopy(root));
         services_.prompt.Message(
-            skin::FormatText(TextOr(u"UPDATE_RESTORE_DAMAGED", kRestoreDamagedFixed),
-                             {copy->u16string()}),
+            skin::FormatText(
+                services_.language.TextOr(u"UPDATE_RESTORE_DAMAGED", kRestoreDamagedFixed),
+                {copy->u16string()}),
             u"", platform::PromptButtons::Ok, platform::PromptIcon::Error, true);
         return;
     }
-    RestoreRequest request{keys, lighting,
-                           skin::FormatText(TextOr(u"UPDATE_RESTORE_FAILED", kRestoreFailedFixed),
-                                            {copy->u16string()})};
+    RestoreRequest request{
+        keys, lighting,
+        skin::FormatText(services_.language.TextOr(u"UPDATE_RESTORE_FAILED", kRestoreFailedFixed),
+                         {copy->u16string()})};
     Restore(std::move(request), [root](bool restored) {
         if (restored) {
             static_cast<void>(model::ClearPendingSafetyCopy(root));
@@ -171,38 +171,52 @@ void ProfileCommands::OpenManager() {
 
 void ProfileCommands::Tell(std::u16string_view key, std::u16string_view fixed) {
     services_.prompt.Message(
-        fixed.empty() ? skin::LoadText(key, skin::GetLanguageIndex()) : TextOr(key, fixed), u"",
+        fixed.empty() ? services_.language.Text(key) : services_.language.TextOr(key, fixed), u"",
         platform::PromptButtons::Ok, platform::PromptIcon::Warning, true);
 }
 
 // ----- profiles -----
 
 void ProfileCommands::OnProfileButton(int profile) {
-    state_.SetCurrentProfile(profile);
-    model::LightingModel& lighting = host_.Lighting();
-    // A failed read keeps the records last read; the panel shows those.
-    static_cast<void>(lighting.LoadLighting(profile, model::LightingModel::UserSets::kSkip));
-    if (lighting.Modes().OffersUserColourMode()) {
-        lighting.ReadUserSetNames();
-        static_cast<void>(lighting.LoadUserSet());  // the set shown stays as it was
+    // The lighting is read into a copy on the keyboard worker; the completion makes it the
+    // window's, and the switch follows only then, so that its questions come after the panel shows
+    // the new profile.
+    const int taken = host_.RunKeyboardJob(
+        [this, profile, lighting = std::make_shared<model::LightingModel>(host_.Lighting()),
+         &exchange = host_.Exchange()] {
+            // A failed read keeps the records last read; the panel shows those.
+            static_cast<void>(
+                lighting->LoadLighting(profile, model::LightingModel::UserSets::kSkip));
+            if (lighting->Modes().OffersUserColourMode()) {
+                lighting->ReadUserSetNames();
+                static_cast<void>(lighting->LoadUserSet());  // the set shown stays as it was
+            }
+            const int active = services_.keyboardState.CurrentProfile(exchange);
+            return KeyboardCompletion([this, profile, lighting, active] {
+                model::LightingModel& shown = host_.Lighting();
+                shown = std::move(*lighting);
+                host_.RefreshLightingPanel();
+                if (shown.State().lightingEditMode) {
+                    host_.SwitchLightingOff();
+                }
+                if (active == profile) {
+                    return;
+                }
+                SwitchProfile(profile, [this, profile](bool switched) {
+                    if (!switched) {
+                        return;
+                    }
+                    for (int p = 0; p < device::kProfileCount; ++p) {
+                        host_.Button(kFirstProfileButtonId + p).SetSelected(p == profile, true);
+                    }
+                    state_.SetColourPickMode(false);
+                });
+            });
+        });
+    // The button is refused while another write runs, so a refused job leaves nothing to undo.
+    if (taken == 1) {
+        state_.SetCurrentProfile(profile);
     }
-    host_.RefreshLightingPanel();
-    ShowReportRate(lighting.State().reportRate);
-    if (lighting.State().lightingEditMode) {
-        host_.SwitchLightingOff();
-    }
-    if (services_.keyboardState.CurrentProfile(host_.Exchange()) == profile) {
-        return;
-    }
-    SwitchProfile(profile, [this, profile](bool switched) {
-        if (!switched) {
-            return;
-        }
-        for (int p = 0; p < device::kProfileCount; ++p) {
-            host_.Button(kFirstProfileButtonId + p).SetSelected(p == profile, true);
-        }
-        state_.SetColourPickMode(false);
-    });
 }
 
 void ProfileCommands::SwitchProfile(int profile, SwitchDone then) {
@@ -223,9 +237,8 @@ void ProfileCommands::SwitchProfile(int profile, SwitchDone then) {
     if ((state_.ChangesPending() || (manager_ && manager_->Modified())) && !asking_) {
         asking_ = true;
         const auto answer = services_.prompt.Message(
-            skin::LoadText(u"PROFILE_SELECT_PROMPT", skin::GetLanguageIndex()), u"",
-            platform::PromptButtons::YesNo, platform::PromptIcon::Question, true,
-            platform::PromptAnswer::No);
+            services_.language.Text(u"PROFILE_SELECT_PROMPT"), u"", platform::PromptButtons::YesNo,
+            platform::PromptIcon::Question, true, platform::PromptAnswer::No);
         asking_ = false;
         if (answer == platform::PromptAnswer::Yes) {
             applyFirst = true;
@@ -242,17 +255,20 @@ void ProfileCommands::SwitchProfile(int profile, SwitchDone then) {
         if (applyFirst) {
             applied = WriteApply(apply, services_, exchange);
         }
+        const int active = services_.keyboardState.CachedProfile();
         const int selected =
             model::SwitchProfile(profile, discardEdits, services_.keyStore, services_.keyboardState,
                                  exchange, services_.paths.perUserFolder);
         return KeyboardCompletion(
-            [this, profile, applyFirst, applied, selected, managerOpen, then] {
+            [this, profile, applyFirst, applied, selected, active, managerOpen, then] {
                 if (applyFirst) {
-                    FinishApply(state_, applied);
+                    FinishApply(state_, services_, applied);
                 }
                 // A discarded edit shows even when the keyboard refused the profile.
                 host_.RefreshKeyPromptsAndDisplay();
-                if (selected != 1) {
+                // The lighting switch and a change made on the keyboard select the profile the
+                // keyboard already has: a refused write there changes no profile.
+                if (selected != 1 && profile != active) {
                     Tell(u"PROFILE_SWITCH_FAILED", kSwitchFailedFixed);
                     then(false);
                     return;
@@ -279,7 +295,9 @@ void ProfileCommands::BuildProfileMenu() {
                          [this, id] { host_.RunCommand(id); });
         return item;
     };
-    std::vector<QAction*> items{add(Text(u"DEFAULT_PROFILE_NAME"), kProfileMenuFirstCommand)};
+    std::vector<QAction*> items{
+        add(QString::fromStdU16String(services_.language.Text(u"DEFAULT_PROFILE_NAME")),
+            kProfileMenuFirstCommand)};
     profileMenu_.addSeparator();
     const QString title = QString::fromStdU16String(
         model::WorkingCopyPath(services_.paths.perUserFolder).stem().u16string());
@@ -294,50 +312,72 @@ void ProfileCommands::BuildProfileMenu() {
     // user nothing.
     controls::CPngButton& button = host_.Button(kProfileManagerId);
     button.DestroyTooltip();
-    button.SetTooltip(Text(u"PROFILE_TIP"), true);
+    button.SetTooltip(QString::fromStdU16String(services_.language.Text(u"PROFILE_TIP")), true);
 }
 
 // ----- Default and report rate -----
 
 void ProfileCommands::OnDefault() {
-    const auto answer =
-        services_.prompt.Message(skin::LoadText(u"MAIN_PROMPT_DEFAULT", skin::GetLanguageIndex()),
-                                 u"", platform::PromptButtons::YesNo,
-                                 platform::PromptIcon::Question, true, platform::PromptAnswer::No);
+    const auto answer = services_.prompt.Message(
+        services_.language.Text(u"MAIN_PROMPT_DEFAULT"), u"", platform::PromptButtons::YesNo,
+        platform::PromptIcon::Question, true, platform::PromptAnswer::No);
     if (answer != platform::PromptAnswer::Yes) {
         return;
     }
     host_.ResetAllAssignments();
-    model::LightingModel& lighting = host_.Lighting();
-    if (lighting.State().lightingEditMode) {
-        const int profile = state_.CurrentProfile();
-        const bool userColours = lighting.Modes().OffersUserColourMode();
-        if (userColours) {
-            // Without the copy the user's own colour file stays; the lighting still resets.
-            static_cast<void>(model::CopyDefaultUserColourFile(
-                services_.paths.defaultColourPrefix, services_.paths.perUserColourPrefix, profile));
-        }
-        // The panel below shows what the keyboard holds, written or not.
-        static_cast<void>(lighting.WriteDefaultLighting(profile));
-        // The panel shows the default record as the keyboard now holds it, with the user sets of
-        // the fresh colour file.
-        static_cast<void>(
-            lighting.LoadLighting(profile, userColours ? model::LightingModel::UserSets::kLoad
-                                                       : model::LightingModel::UserSets::kSkip));
-        host_.RefreshLightingPanel();
-        ShowReportRate(0);
+    // With the lighting switch on, the default lighting is written into a copy of the lighting
+    // model, before Apply and in the same job; the completion makes the copy the window's.
+    std::shared_ptr<model::LightingModel> lighting;
+    if (host_.Lighting().State().lightingEditMode) {
+        lighting = std::make_shared<model::LightingModel>(host_.Lighting());
     }
-    host_.RunCommand(kApplyId);
+    const int profile = state_.CurrentProfile();
+    // Refused only while another write runs, which refuses Default's command as well.
+    static_cast<void>(
+        host_.RunKeyboardJob([this, profile, lighting, apply = MakeApplyRequest(state_, services_),
+                              &exchange = host_.Exchange()] {
+            if (lighting) {
+                const bool userColours = lighting->Modes().OffersUserColourMode();
+                if (userColours) {
+                    // Without the copy the user's own colour file stays; the lighting still resets.
+                    static_cast<void>(model::CopyDefaultUserColourFile(
+                        services_.paths.defaultColourPrefix, services_.paths.perUserColourPrefix,
+                        profile));
+                }
+                // The panel shows what the keyboard holds, written or not.
+                static_cast<void>(lighting->WriteDefaultLighting(profile));
+                // The default record as the keyboard now holds it, with the user sets of the fresh
+                // colour file.
+                static_cast<void>(lighting->LoadLighting(
+                    profile, userColours ? model::LightingModel::UserSets::kLoad
+                                         : model::LightingModel::UserSets::kSkip));
+            }
+            const ApplyResult applied = WriteApply(apply, services_, exchange);
+            return KeyboardCompletion([this, lighting, applied] {
+                if (lighting) {
+                    host_.Lighting() = std::move(*lighting);
+                    host_.RefreshLightingPanel();
+                    ShowReportRate(0);
+                }
+                FinishApply(state_, services_, applied);
+            });
+        }));
 }
 
 void ProfileCommands::OnReportRate(int rate) {
     ShowReportRate(rate);
     model::LightingModel& lighting = host_.Lighting();
     lighting.State().reportRate = rate;
-    const std::array<std::uint8_t, 1> value{static_cast<std::uint8_t>(rate)};
-    // The button shows the choice as the other lighting controls do, refused or not.
-    static_cast<void>(
-        lighting.WriteLightingField(state_.CurrentProfile(), model::kReportRateOffset, value));
+    // The copy takes the byte into its held record when the keyboard took it.
+    static_cast<void>(host_.RunKeyboardJob([this, profile = state_.CurrentProfile(),
+                                            written =
+                                                std::make_shared<model::LightingModel>(lighting)] {
+        const std::array<std::uint8_t, 1> value{
+            static_cast<std::uint8_t>(written->State().reportRate)};
+        // The button shows the choice as the other lighting controls do, refused or not.
+        static_cast<void>(written->WriteLightingField(profile, model::kReportRateOffset, value));
+        return KeyboardCompletion([this, written] { host_.Lighting() = std::move(*written); });
+    }));
 }
 
 void ProfileCommands::ShowReportRate(int rate) {
@@ -352,14 +392,14 @@ void ProfileCommands::RelabelButtonMenu() {
     for (QAction* item : buttonMenu_.actions()) {
         switch (item->data().toInt()) {
             case kRestoreCommand:
-                item->setText(Text(u"MENU_1"));
+                item->setText(QString::fromStdU16String(services_.language.Text(u"MENU_1")));
                 break;
             case kBackupCommand:
-                item->setText(Text(u"MENU_2"));
+                item->setText(QString::fromStdU16String(services_.language.Text(u"MENU_2")));
                 break;
             default:
-                item->setText(
-                    QString::fromStdU16String(TextOr(u"MENU_FIRMWARE", kFirmwareMenuFixed)));
+                item->setText(QString::fromStdU16String(
+                    services_.language.TextOr(u"MENU_FIRMWARE", kFirmwareMenuFixed)));
                 break;
         }
     }
@@ -372,7 +412,8 @@ void ProfileCommands::ShowButtonMenu() {
 
 void ProfileCommands::RestoreFromFile() {
     if (const auto file = services_.prompt.OpenFile(ProfileFileRequest())) {
-        Restore({*file, std::nullopt, TextOr(u"MAIN_PROMPT_RESTORE_SEND", kRestoreSendFailedFixed)},
+        Restore({*file, std::nullopt,
+                 services_.language.TextOr(u"MAIN_PROMPT_RESTORE_SEND", kRestoreSendFailedFixed)},
                 [](bool) {});
     }
 }
@@ -380,7 +421,7 @@ void ProfileCommands::RestoreFromFile() {
 void ProfileCommands::Restore(RestoreRequest request, Restored then) {
     const int check = model::CheckProfileFile(request.keys);
     if (check != 1) {
-        ShowProfileCheckNotice(request.keys, check);
+        ShowProfileCheckNotice(services_.prompt, services_.language.Index(), request.keys, check);
         Tell(u"MAIN_PROMPT_INPORT");
         then(false);
         return;
@@ -422,7 +463,7 @@ void ProfileCommands::Restore(RestoreRequest request, Restored then) {
                 host_.RefreshLightingPanel();
                 ShowReportRate(lighting.State().reportRate);
             }
-            ShowSendNotice(outcome.notice);
+            ShowSendNotice(services_.prompt, services_.language.Index(), outcome.notice);
             // Apply stays enabled while the keyboard lacks what the key store holds.
             state_.SetChangesPending(outcome.result != 1);
             const bool restored = outcome.result == 1 && lit == 1;

@@ -52,6 +52,8 @@ class ProfileCommands : public MainWindowPart {
     void SwitchProfile(int profile, SwitchDone then);
     // Fills the profile menu and checks the active profile's item.
     void BuildProfileMenu();
+    // Marks report rate `rate` (0 to 3) on the four report-rate buttons.
+    void ShowReportRate(int rate);
     QMenu& ButtonMenu() { return buttonMenu_; }
     QMenu& ProfileMenu() { return profileMenu_; }
     // The profile manager; null until it was first opened.
@@ -63,7 +65,6 @@ class ProfileCommands : public MainWindowPart {
     void OnProfileButton(int profile);
     void OnDefault();
     void OnReportRate(int rate);
-    void ShowReportRate(int rate);
     void ShowButtonMenu();
     void RestoreFromFile();
     void BackUpToFile();
