@@ -71,8 +71,14 @@ void CSkinColorBtn::Choose(std::uint32_t colour) {
 }
 
 void CSkinColorBtn::ChooseOther() {
+    const bool shown = isVisible();
     const std::optional<std::uint32_t> picked =
         platform::CurrentPrompt().PickColour(ShownColour() == kNoColour ? 0 : ShownColour());
+    // Gone out of sight while the dialog was open (its window hidden, its panel switched off):
+    // what the colour was for is gone too.
+    if (shown && !isVisible()) {
+        return;
+    }
     Choose(picked ? *picked & 0xFFFFFF : kNoColour);
 }
 

@@ -1,16 +1,20 @@
 // The prompt tests install: records every message box and answers it with its default button,
 // answers the colour dialog with a set colour (or cancels) and records what it was asked. It is
 // the process-wide prompt for its lifetime, and may be called from any thread (device threads
-// show message boxes too). It also notes every box asked while a key store lock was held.
+// show message boxes too). It also notes every box asked while a key store lock was held. As the
+// program's prompt does, it gives every question its default answer once shut down, also the one
+// open at that moment.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/Prompt.h"
@@ -57,17 +61,34 @@ class RecordingPrompt : public platform::Prompt {
     }
     std::vector<platform::FileRequest> FileRequests() const { return Locked(fileRequests_); }
 
+    // Runs `whileOpen` inside the next question or dialog asked, before it is answered: what the
+    // nested event loop of a real dialog runs meanwhile. That question's answer is taken first,
+    // so questions asked while `whileOpen` runs get the answers queued after it.
+    void RunWhileNextIsOpen(std::function<void()> whileOpen) {
+        std::lock_guard guard(lock_);
+        whileOpen_ = std::move(whileOpen);
+    }
+    // How many questions and dialogs were asked after the prompt was shut down.
+    int AskedAfterShutdown() const {
+        std::lock_guard guard(lock_);
+        return askedAfterShutdown_;
+    }
+    void Shutdown() override {
+        std::lock_guard guard(lock_);
+        shutDown_ = true;
+    }
+
     platform::PromptAnswer Ask(const platform::MessageRequest& request) override {
         const bool underLock = StoreLockHeld();
-        std::lock_guard guard(lock_);
+        std::unique_lock guard(lock_);
         requests_.push_back(request);
         askedUnderLock_ += underLock ? 1 : 0;
-        if (answers_.empty()) {
-            return request.defaultButton;
+        platform::PromptAnswer answer = request.defaultButton;
+        if (!answers_.empty()) {
+            answer = answers_.front();
+            answers_.erase(answers_.begin());
         }
-        const platform::PromptAnswer answer = answers_.front();
-        answers_.erase(answers_.begin());
-        return answer;
+        return Answer(guard, answer, request.defaultButton);
     }
     std::optional<std::filesystem::path> OpenFile(const platform::FileRequest& request) override {
         return NextFile(request);
@@ -76,21 +97,36 @@ class RecordingPrompt : public platform::Prompt {
         return NextFile(request);
     }
     std::optional<std::uint32_t> PickColour(std::uint32_t initial) override {
-        std::lock_guard guard(lock_);
+        std::unique_lock guard(lock_);
         coloursAsked_.push_back(initial);
-        return colourAnswer_;
+        return Answer(guard, colourAnswer_, std::optional<std::uint32_t>());
     }
 
   private:
     std::optional<std::filesystem::path> NextFile(const platform::FileRequest& request) {
-        std::lock_guard guard(lock_);
+        std::unique_lock guard(lock_);
         fileRequests_.push_back(request);
-        if (files_.empty()) {
-            return std::nullopt;
+        std::optional<std::filesystem::path> file;
+        if (!files_.empty()) {
+            file = files_.front();
+            files_.erase(files_.begin());
         }
-        auto file = files_.front();
-        files_.erase(files_.begin());
-        return file;
+        return Answer(guard, file, std::optional<std::filesystem::path>());
+    }
+    // `answer`, after the question's time on screen; `fallback` once shut down. Called with the
+    // lock held, which it gives up while `whileOpen` runs.
+    template <typename T>
+    T Answer(std::unique_lock<std::mutex>& guard, T answer, T fallback) {
+        if (shutDown_) {
+            ++askedAfterShutdown_;
+            return fallback;
+        }
+        if (const auto whileOpen = std::exchange(whileOpen_, nullptr)) {
+            guard.unlock();
+            whileOpen();
+            guard.lock();
+        }
+        return shutDown_ ? fallback : answer;
     }
     // Tried from another thread: the key store lock is recursive, so the asking thread itself
     // would always get it.
@@ -126,6 +162,9 @@ class RecordingPrompt : public platform::Prompt {
     std::vector<platform::PromptAnswer> answers_;
     std::vector<std::optional<std::filesystem::path>> files_;
     std::vector<platform::FileRequest> fileRequests_;
+    std::function<void()> whileOpen_;
+    bool shutDown_ = false;
+    int askedAfterShutdown_ = 0;
 };
 
 }  // namespace rx::test

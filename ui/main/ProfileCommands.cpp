@@ -198,12 +198,17 @@ void ProfileCommands::SwitchProfile(int profile, SwitchDone then) {
     bool applyFirst = false;
     const bool managerOpen = manager_ && manager_->isVisible();
     if ((state_.ChangesPending() || (manager_ && manager_->Modified())) && !asking_) {
+        const AskedAbout asked(state_);
         asking_ = true;
         const auto answer = services_.prompt.Message(
             skin::LoadText(u"PROFILE_SELECT_PROMPT", skin::GetLanguageIndex()), u"",
             platform::PromptButtons::YesNo, platform::PromptIcon::Question, true,
             platform::PromptAnswer::No);
         asking_ = false;
+        if (!asked.StillHolds()) {
+            then(false);
+            return;
+        }
         if (answer == platform::PromptAnswer::Yes) {
             applyFirst = true;
         } else {
@@ -277,11 +282,12 @@ void ProfileCommands::BuildProfileMenu() {
 // ----- Default and report rate -----
 
 void ProfileCommands::OnDefault() {
+    const AskedAbout asked(state_);
     const auto answer =
         services_.prompt.Message(skin::LoadText(u"MAIN_PROMPT_DEFAULT", skin::GetLanguageIndex()),
                                  u"", platform::PromptButtons::YesNo,
                                  platform::PromptIcon::Question, true, platform::PromptAnswer::No);
-    if (answer != platform::PromptAnswer::Yes) {
+    if (answer != platform::PromptAnswer::Yes || !asked.StillHolds()) {
         return;
     }
     host_.ResetAllAssignments();
@@ -348,7 +354,9 @@ void ProfileCommands::ShowButtonMenu() {
 }
 
 void ProfileCommands::RestoreFromFile() {
-    if (const auto file = services_.prompt.OpenFile(ProfileFileRequest())) {
+    const AskedAbout asked(state_);
+    const auto file = services_.prompt.OpenFile(ProfileFileRequest());
+    if (file && asked.StillHolds()) {
         Restore(*file, [](bool) {});
     }
 }
