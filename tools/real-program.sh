@@ -15,3 +15,22 @@ dlgini=$dist/Skins/Composite.ini
 # shellcheck source=tools/xdrive.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xdrive.sh"
 caption=$(main_caption "$dist")
+
+fail() {
+    echo "$1" >&2
+    exit 1
+}
+# A window manager, so that Minimize has someone to ask, and a tray for the program's icon; both,
+# the program ($pid) and the fresh home end with the script.
+start_desktop() {
+    openbox --sm-disable &
+    wm=$!
+    trayer --edge top --align right --widthtype request --height 24 &
+    tray=$!
+    trap end_desktop EXIT
+}
+end_desktop() {
+    [[ -n "${pid:-}" ]] && kill "$pid" 2>/dev/null || true
+    kill "$tray" "$wm" 2>/dev/null || true
+    rm -rf "$home"
+}
