@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "korvel/korvel_sim.h"
 #include "model/FirmwareSafetyCopy.h"
 #include "model/KeyStore.h"
+#include "model/KeyboardState.h"
 #include "model/ProfileFile.h"
 #include "model/WorkingCopy.h"
 #include "platform/AppPaths.h"
@@ -90,6 +92,19 @@ void NestedLoopUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
 void NestedPump(int ms) {
     const QDeadlineTimer deadline(ms);
     NestedLoopUntil([&] { return deadline.hasExpired(); });
+}
+
+// As a second copy of the program does: over the window mark, from another process (here a
+// thread), waiting a while for the answer; the window answers in a nested loop meanwhile.
+void SendAsOtherCopy(const platform::WindowMessage& message) {
+    std::atomic<bool> sent = false;
+    std::thread sender([&] {
+        platform::RunningCopyChannel::SendToRunningCopy(shell::WindowMarkSocket(), message,
+                                                        kSecondCopyWaitMs);
+        sent = true;
+    });
+    NestedLoopUntil([&] { return sent.load(); });
+    sender.join();
 }
 
 class ModalTable;
@@ -197,17 +212,8 @@ class ModalTable : public ::testing::TestWithParam<Row> {
     bool Delivered() const { return delivered_; }
 
   private:
-    // As a second copy of the program does: over the window mark, from another process (here a
-    // thread), waiting a while for the answer.
     void SendFromOtherCopy(const platform::WindowMessage& message) {
-        std::atomic<bool> sent = false;
-        std::thread sender([&] {
-            platform::RunningCopyChannel::SendToRunningCopy(shell::WindowMarkSocket(), message,
-                                                            kSecondCopyWaitMs);
-            sent = true;
-        });
-        NestedLoopUntil([&] { return sent.load(); });
-        sender.join();
+        SendAsOtherCopy(message);
         Settle();
     }
 
@@ -344,9 +350,23 @@ const Question kQuestions[] = {
      .answer = [](ModalTable&, Reply) { Click(UpdateDialog(), ui::kUpdateCancelId); }},
 };
 
-// Whether anything the question was asked about changed meanwhile: then the answer is not acted on.
-bool Changes(Outside outside) {
-    return outside != Outside::SecondStart && outside != Outside::GBank;
+// Whether the answer is acted on. A question whose subject changed meanwhile (the keyboard left or
+// was read again, its profile changed, the program is closing) is not. A dialog stays open across
+// the keyboard's own profile change and shows it, so the click that answers it is a new choice;
+// the keyboard's departure closes it.
+bool AnswerStands(const Question& question, Outside outside) {
+    switch (outside) {
+        case Outside::SecondStart:
+        case Outside::GBank:
+            return true;
+        case Outside::ProfileOnKeyboard:
+            return question.kind == Question::Kind::Dialog;
+        case Outside::Kill:
+        case Outside::KeyboardLeaves:
+        case Outside::KeyboardReturns:
+            break;
+    }
+    return false;
 }
 
 std::string RowName(const ::testing::TestParamInfo<Row>& info) {
@@ -451,8 +471,8 @@ TEST_P(ModalTable, OutsideEventWhileOpen) {
     } else {
         EXPECT_FALSE(Session().RunEnded());
     }
-    const bool writes =
-        !Changes(row.outside) && (accept ? question.acceptWrites : question.declineWrites);
+    const bool writes = AnswerStands(question, row.outside) &&
+                        (accept ? question.acceptWrites : question.declineWrites);
     if (writes) {
         EXPECT_GT(WritesSent(), 0) << "the answer was not carried out";
     } else {
@@ -466,3 +486,33 @@ TEST_P(ModalTable, OutsideEventWhileOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryQuestion, ModalTable, ::testing::ValuesIn(Rows()), RowName);
+
+// Without a keyboard every start shows the no-keyboard box over the last: a second start while the
+// first is open, and a third while the second is, each giving up waiting long before the boxes are
+// answered.
+TEST(NoKeyboardBox, ThirdStartWhileTwoBoxesAreOpen) {
+    MainWindowSession session;
+    ASSERT_TRUE(session.StartWithKeyboard());
+    korvel_sim_set_plugged(0);
+    ASSERT_TRUE(WaitFor([&] { return session.Tray().CurrentIcon() == kIconNoKeyboard; }));
+    test::RecordingPrompt& prompts = session.Prompts();
+    const platform::WindowMessage open{kOpenMessage, kOpenTag, 0};
+    // The third box stays open until both copies gave up.
+    prompts.RunWhileNextIsOpen([&] {
+        prompts.RunWhileNextIsOpen([&] {
+            prompts.RunWhileNextIsOpen([] { NestedPump(2 * kSecondCopyWaitMs); });
+            SendAsOtherCopy(open);
+        });
+        SendAsOtherCopy(open);
+    });
+    EXPECT_EQ(session.Send(kOpenMessage, kOpenTag), 1);
+    const std::u16string noKeyboard = test::Text(u"MAIN_NO_DEVICE_PROMPT").toStdU16String();
+    EXPECT_EQ(prompts.Texts(), std::vector<std::u16string>(3, noKeyboard));
+    EXPECT_FALSE(session.RunEnded());
+    EXPECT_FALSE(session.Window().isVisible());
+    // The window still answers a start once the keyboard is back.
+    korvel_sim_set_plugged(1);
+    ASSERT_TRUE(WaitFor([&] { return session.Tray().CurrentIcon() == kIconKeyboard; }));
+    SendAsOtherCopy(open);
+    EXPECT_TRUE(WaitFor([&] { return session.Window().isVisible(); }));
+}
