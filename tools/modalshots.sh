@@ -37,10 +37,11 @@ alive() { kill -0 "$pid" 2>/dev/null || fail "the program ended $1"; }
 writes() {  # reports that change the keyboard: begin, end and the writes
     tool sim state | awk '/^command (1|2|4|6|8|10|17) carried out/ {n += $5} END {print n + 0}'
 }
-boxes() {  # the program's visible windows other than the main window
-    local id
+boxes() {  # the program's visible windows other than the main window and its tray icon
+    local id width
     for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-        [[ "$id" != "$main" ]] && echo "$id"
+        width=$(xwininfo -id "$id" | awk '/Width:/ {print $2}')
+        [[ "$id" != "$main" && "${width:-0}" -gt 100 ]] && echo "$id"
     done
     return 0
 }
@@ -55,7 +56,9 @@ wait_box() {
 answer() {  # answer KEY: to the topmost question
     local box
     box=$(boxes | tail -n 1)
-    xdotool windowactivate --sync "$box" key "$1"
+    xdotool windowactivate "$box" 2>/dev/null || true
+    sleep 0.3
+    xdotool key "$1"
     sleep 1
 }
 start() {  # start [ARGUMENT]: the program on a factory-fresh keyboard
@@ -94,10 +97,12 @@ sleep 2
 shot 2-third-start
 wait "$third"
 alive "while a third copy started"
-while [[ -n "$(boxes)" ]]; do
+for _ in 1 2 3; do
+    [[ -z "$(boxes)" ]] && break
     answer Return
 done
 alive "after Return"
+[[ -z "$(boxes)" ]] || fail "Return left a box open"
 shot 3-answered
 stop
 
