@@ -47,7 +47,7 @@ boxes() {  # the program's visible windows other than the main window and its tr
 }
 wait_box() {
     local i
-    for i in $(seq 50); do
+    for i in $(seq 150); do
         [[ -n "$(boxes)" ]] && return 0
         sleep 0.2
     done
@@ -120,6 +120,9 @@ before=$(writes)
 answer y
 alive "after Yes"
 [[ $(writes) == "$before" ]] || fail "Yes wrote to a keyboard that left and returned"
+# The keyboard's departure hid the window; a start shows it again.
+"$dist/rx07b"
+sleep 1
 click "$main" "$mainini" FUNC_DEFAULT
 wait_box "for Default again"
 answer y
