@@ -66,8 +66,9 @@ start() {  # start [ARGUMENT]: the program on a factory-fresh keyboard
     "$dist/rx07b" "$@" &
     pid=$!
     local i
-    for i in $(seq 50); do
-        tool sim state > /dev/null 2>&1 && break
+    # Running once its window mark listens: a start before that would run a copy of its own.
+    for i in $(seq 150); do
+        [[ -S "$XDG_RUNTIME_DIR/TQ63R25D.main" ]] && tool sim state > /dev/null 2>&1 && break
         sleep 0.2
     done
     main=
