@@ -27,7 +27,9 @@
 #include "controls/ColourPalettePopup.h"
 #include "controls/ControlId.h"
 #include "korvel/korvel_sim.h"
+#include "model/FirmwareSafetyCopy.h"
 #include "model/KeyStore.h"
+#include "model/KeyboardState.h"
 #include "model/ProfileFile.h"
 #include "model/WorkingCopy.h"
 #include "platform/AppPaths.h"
@@ -280,6 +282,20 @@ const Question kQuestions[] = {
      .declineWrites = true,
      .prepare = [](ModalTable& t) { t.Window().State().SetChangesPending(true); },
      .ask = [](ModalTable& t) { t.Window().OnCommand(ui::kFirstProfileButtonId + 1); }},
+    {.name = "SafetyCopyRestore",
+     .kind = Question::Kind::Message,
+     .acceptWrites = true,
+     .prepare =
+         [](ModalTable& t) {
+             model::LightingRecords records{};
+             ASSERT_EQ(model::WriteSafetyCopy(
+                           model::SafetyCopyRoot(platform::Paths().perUserFolder), "copy", records,
+                           model::ProcessKeyboardState(), t.Window().Exchange()),
+                       1);
+             t.Unplug();
+         },
+     // The keyboard's return asks, from its arrival handling.
+     .ask = [](ModalTable&) { korvel_sim_set_plugged(1); }},
     {.name = "RestoreFile",
      .kind = Question::Kind::File,
      .acceptWrites = true,
