@@ -77,10 +77,12 @@ void CSkinColorBtn::Choose(std::uint32_t colour) {
 
 void CSkinColorBtn::ChooseOther() {
     const QPointer<CSkinColorBtn> self(this);
+    const bool shown = isVisible();
     const std::optional<std::uint32_t> picked =
         platform::CurrentPrompt().PickColour(ShownColour() == kNoColour ? 0 : ShownColour());
-    // The dialog ran its own event loop, in which the window may have closed.
-    if (!self) {
+    // The dialog ran its own event loop, in which the window may have closed, or the button gone
+    // out of sight (its window hidden, its panel switched off): what the colour was for is gone.
+    if (!self || (shown && !isVisible())) {
         return;
     }
     Choose(picked ? *picked & 0xFFFFFF : kNoColour);

@@ -13,20 +13,8 @@ set -euo pipefail
 # shellcheck source=tools/real-program.sh
 source "$(dirname "$0")/real-program.sh"
 pid=
-tray=
-wm=
-cleanup() {
-    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
-    [[ -n "$tray" ]] && kill "$tray" 2>/dev/null || true
-    [[ -n "$wm" ]] && kill "$wm" 2>/dev/null || true
-    rm -rf "$home"
-}
-trap cleanup EXIT
+start_desktop
 
-fail() {
-    echo "$1" >&2
-    exit 1
-}
 reports() {  # how many reports the keyboard carried out
     "$dist/rx07b-tool" sim state | awk '/^command .* carried out/ {n += $5} END {print n + 0}'
 }
@@ -61,12 +49,6 @@ change_keys() {
     click "$dialog" "$dlgini" FUNC_MACRO_RECORD
     click "$dialog" "$dlgini" CONTROL_OK
 }
-
-# A window manager, so that Minimize has someone to ask, and a tray for the program's icon.
-openbox --sm-disable &
-wm=$!
-trayer --edge top --align right --widthtype request --height 24 &
-tray=$!
 
 # The reference: the same change applied on a keyboard that answers at once.
 start

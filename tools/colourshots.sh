@@ -9,34 +9,9 @@
 # holds the colour chosen; the screenshots stay in the output folder.
 set -euo pipefail
 
-if [[ "${1:-}" != --inside ]]; then
-    root=$(cd "$(dirname "$0")/.." && pwd)
-    build=$(cd "${1:-$root/build}" && pwd)
-    out=${2:-$build/colourshots}
-    mkdir -p "$out"
-    out=$(cd "$out" && pwd)
-    exec xvfb-run -a -s "-screen 0 1366x768x24" "$0" --inside "$build" "$out"
-fi
-
-build=$2
-out=$3
 pid=
 # shellcheck source=tools/real-program.sh
 source "$(dirname "$0")/real-program.sh"
-cleanup() {
-    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
-    rm -rf "$home"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "$1" >&2
-    exit 1
-}
-shot() {
-    import -window root "$out/$1.png"
-    echo "$out/$1.png"
-}
 other_window() {  # other_window: the program's visible window that is not the main one
     local id i
     for i in $(seq 25); do

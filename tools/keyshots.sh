@@ -15,17 +15,6 @@ set -euo pipefail
 # shellcheck source=tools/real-program.sh
 source "$(dirname "$0")/real-program.sh"
 pid=
-cleanup() {
-    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
-    rm -rf "$home"
-}
-trap cleanup EXIT
-
-shot() {
-    import -window root "$out/$1.png"
-    echo "$out/$1.png"
-}
-
 "$dist/rx07b" &
 pid=$!
 main=$(xdotool search --sync --onlyvisible --name "$caption" | head -n 1)

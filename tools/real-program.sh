@@ -28,3 +28,31 @@ dlgini=$dist/Skins/Composite.ini
 # shellcheck source=tools/xdrive.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xdrive.sh"
 caption=$(main_caption "$dist")
+
+fail() {
+    echo "$1" >&2
+    exit 1
+}
+shot() {  # shot NAME: the whole screen into the output folder
+    import -window root "$out/$1.png"
+    echo "$out/$1.png"
+}
+# The program ($pid, if the script started one) and the fresh home end with the script.
+end_program() {
+    [[ -n "${pid:-}" ]] && kill "$pid" 2>/dev/null || true
+    rm -rf "$home"
+}
+trap end_program EXIT
+# A window manager, so that Minimize has someone to ask, and a tray for the program's icon; both
+# end with the script too.
+start_desktop() {
+    openbox --sm-disable &
+    wm=$!
+    trayer --edge top --align right --widthtype request --height 24 &
+    tray=$!
+    trap end_desktop EXIT
+}
+end_desktop() {
+    kill "$tray" "$wm" 2>/dev/null || true
+    end_program
+}

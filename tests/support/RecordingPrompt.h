@@ -1,7 +1,9 @@
 // The prompt tests install: records every message box and answers it with its default button,
 // answers the colour dialog with a set colour (or cancels) and records what it was asked. It is
 // the process-wide prompt for its lifetime, and may be called from any thread (device threads
-// show message boxes too). It also notes every box asked while a key store lock was held.
+// show message boxes too). It also notes every box asked while a key store lock was held. As the
+// program's prompt does, it gives every question its default answer once shut down, also the one
+// open at that moment.
 #pragma once
 
 #include <algorithm>
@@ -58,19 +60,28 @@ class RecordingPrompt : public platform::Prompt {
         files_.insert(files_.end(), files.begin(), files.end());
     }
     std::vector<platform::FileRequest> FileRequests() const { return Locked(fileRequests_); }
-    // The next question of any kind, box, file or colour dialog, runs `whileOpen` before it returns
-    // its answer, as the events a real one's nested event loop delivers would run. Boxes
-    // `whileOpen` brings up take the answers after this question's.
+
+    // Runs `whileOpen` inside the next question or dialog asked, before it is answered: what the
+    // nested event loop of a real dialog runs meanwhile. That question's answer is taken first,
+    // so questions asked while `whileOpen` runs get the answers queued after it.
     void WhileNextOpen(std::function<void()> whileOpen) {
         std::lock_guard guard(lock_);
         whileOpen_ = std::move(whileOpen);
     }
-
     // Runs `hook` on the asking thread with every box before it is answered: what happens right
     // after a question can be set up there.
     void WhenAsked(std::function<void(const platform::MessageRequest&)> hook) {
         std::lock_guard guard(lock_);
         whenAsked_ = std::move(hook);
+    }
+    // How many questions and dialogs were asked after the prompt was shut down.
+    int AskedAfterShutdown() const {
+        std::lock_guard guard(lock_);
+        return askedAfterShutdown_;
+    }
+    void Shutdown() override {
+        std::lock_guard guard(lock_);
+        shutDown_ = true;
     }
 
     platform::PromptAnswer Ask(const platform::MessageRequest& request) override {
@@ -83,61 +94,53 @@ class RecordingPrompt : public platform::Prompt {
         if (hook) {
             hook(request);
         }
+        std::unique_lock guard(lock_);
+        requests_.push_back(request);
+        askedUnderLock_ += underLock ? 1 : 0;
         platform::PromptAnswer answer = request.defaultButton;
-        {
-            std::lock_guard guard(lock_);
-            requests_.push_back(request);
-            askedUnderLock_ += underLock ? 1 : 0;
-            if (!answers_.empty()) {
-                answer = answers_.front();
-                answers_.erase(answers_.begin());
-            }
+        if (!answers_.empty()) {
+            answer = answers_.front();
+            answers_.erase(answers_.begin());
         }
-        RunWhileOpen();
-        return answer;
+        return Answer(guard, answer, request.defaultButton);
     }
     std::optional<std::filesystem::path> OpenFile(const platform::FileRequest& request) override {
-        auto file = NextFile(request);
-        RunWhileOpen();
-        return file;
+        return NextFile(request);
     }
     std::optional<std::filesystem::path> SaveFile(const platform::FileRequest& request) override {
-        auto file = NextFile(request);
-        RunWhileOpen();
-        return file;
+        return NextFile(request);
     }
     std::optional<std::uint32_t> PickColour(std::uint32_t initial) override {
-        std::optional<std::uint32_t> answer;
-        {
-            std::lock_guard guard(lock_);
-            coloursAsked_.push_back(initial);
-            answer = colourAnswer_;
-        }
-        RunWhileOpen();
-        return answer;
+        std::unique_lock guard(lock_);
+        coloursAsked_.push_back(initial);
+        return Answer(guard, colourAnswer_, std::optional<std::uint32_t>());
     }
 
   private:
-    // Outside the lock: what runs may ask again.
-    void RunWhileOpen() {
-        std::function<void()> whileOpen;
-        {
-            std::lock_guard guard(lock_);
-            whileOpen.swap(whileOpen_);
-        }
-        if (whileOpen) {
-            whileOpen();
-        }
-    }
     std::optional<std::filesystem::path> NextFile(const platform::FileRequest& request) {
-        std::lock_guard guard(lock_);
+        std::unique_lock guard(lock_);
         fileRequests_.push_back(request);
-        if (files_.empty()) {
-            return std::nullopt;
+        std::optional<std::filesystem::path> file;
+        if (!files_.empty()) {
+            file = files_.front();
+            files_.erase(files_.begin());
         }
-        auto file = files_.front();
-        files_.erase(files_.begin());
-        return file;
+        return Answer(guard, file, std::optional<std::filesystem::path>());
+    }
+    // `answer`, after the question's time on screen; `fallback` once shut down. Called with the
+    // lock held, which it gives up while `whileOpen` runs.
+    template <typename T>
+    T Answer(std::unique_lock<std::mutex>& guard, T answer, T fallback) {
+        if (shutDown_) {
+            ++askedAfterShutdown_;
+            return fallback;
+        }
+        if (const auto whileOpen = std::exchange(whileOpen_, nullptr)) {
+            guard.unlock();
+            whileOpen();
+            guard.lock();
+        }
+        return shutDown_ ? fallback : answer;
     }
     // Tried from another thread: the key store lock is recursive, so the asking thread itself
     // would always get it.
@@ -175,6 +178,8 @@ class RecordingPrompt : public platform::Prompt {
     std::vector<platform::FileRequest> fileRequests_;
     std::function<void(const platform::MessageRequest&)> whenAsked_;
     std::function<void()> whileOpen_;
+    bool shutDown_ = false;
+    int askedAfterShutdown_ = 0;
 };
 
 }  // namespace rx::test

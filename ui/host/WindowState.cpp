@@ -31,4 +31,9 @@ void WindowState::SetKeyboardBusy(bool busy) {
     Set(keyboardBusy_, busy, Field::KeyboardBusy);
 }
 
+void WindowState::SetKeyboardConnected(bool connected) {
+    keyboardConnected_ = connected;
+    ++keyboardVisit_;
+}
+
 }  // namespace rx::ui

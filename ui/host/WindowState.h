@@ -1,7 +1,8 @@
 // What the main window is in the middle of, shared by the window and its parts: the profile shown,
 // whether edits wait for Apply, colour-pick mode, lighting edit mode and whether the keyboard is
-// busy with a write. Every change is announced to the listeners; setting a value it already has
-// announces nothing. UI thread only.
+// busy with a write; whether the keyboard's arrival was handled and the closing sequence started.
+// Changes of the fields that have a Field value are announced to the listeners; setting a value it
+// already has announces nothing. UI thread only.
 #pragma once
 
 #include <QObject>
@@ -33,6 +34,15 @@ class WindowState : public QObject {
     // A write to the keyboard runs away from the UI thread; set and cleared around such writes.
     bool KeyboardBusy() const { return keyboardBusy_; }
     void SetKeyboardBusy(bool busy);
+    // The window handled the keyboard's arrival (its contents were read) and not yet its
+    // departure. Each call starts a new visit: an arrival re-reads the keyboard, even one that
+    // follows no departure.
+    bool KeyboardConnected() const { return keyboardConnected_; }
+    int KeyboardVisit() const { return keyboardVisit_; }
+    void SetKeyboardConnected(bool connected);
+    // The closing sequence started: nothing new is started on the keyboard.
+    bool Closing() const { return closing_; }
+    void SetClosing() { closing_ = true; }
 
   signals:
     void Changed(rx::ui::WindowState::Field field);
@@ -46,6 +56,27 @@ class WindowState : public QObject {
     bool colourPickMode_ = false;
     bool lightingEditMode_ = false;
     bool keyboardBusy_ = false;
+    bool keyboardConnected_ = false;
+    int keyboardVisit_ = 0;
+    bool closing_ = false;
+};
+
+// What a question was asked about. A question runs a nested event loop, in which the keyboard may
+// leave, return or change its profile, and the program may start closing: the answer is acted on
+// only when none of that happened meanwhile.
+class AskedAbout {
+  public:
+    explicit AskedAbout(const WindowState& state)
+        : state_(state), visit_(state.KeyboardVisit()), profile_(state.CurrentProfile()) {}
+    bool StillHolds() const {
+        return !state_.Closing() && state_.KeyboardVisit() == visit_ &&
+               state_.CurrentProfile() == profile_;
+    }
+
+  private:
+    const WindowState& state_;
+    int visit_;
+    int profile_;
 };
 
 }  // namespace rx::ui

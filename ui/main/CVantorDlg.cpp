@@ -211,8 +211,9 @@ void CVantorDlg::ShowKeyboardAccessNotice() {
 
 void CVantorDlg::OnOpen() {
     // The remembered icon is the keyboard's as long as the last count device presence acted on
-    // was not 0.
-    if (presence_->RememberedIcon() == kIconKeyboard) {
+    // was not 0; presence sets it only once the window handled the arrival, which may still wait
+    // for an answer (the safety copy's offer).
+    if (presence_->RememberedIcon() == kIconKeyboard || state_.KeyboardConnected()) {
         setWindowFlags((windowFlags() & ~Qt::Tool) | Qt::Window);
         showNormal();
         raise();
@@ -234,6 +235,7 @@ void CVantorDlg::ToggleAutostart() {
 }
 
 void CVantorDlg::OnKeyboardConnected() {
+    state_.SetKeyboardConnected(true);
     // A failed read leaves the key store as it was; the window shows what it holds.
     static_cast<void>(model::ReloadFromKeyboard(services_.keyStore, services_.keyboardState,
                                                 *exchange_, services_.paths.perUserFolder,
@@ -254,6 +256,7 @@ void CVantorDlg::OnKeyboardConnected() {
 }
 
 void CVantorDlg::OnKeyboardGone() {
+    state_.SetKeyboardConnected(false);
     for (const auto& part : parts_) {
         part->OnKeyboardGone();
     }
@@ -361,6 +364,10 @@ void CVantorDlg::ShowBusyPicture(bool shown) {
 }
 
 int CVantorDlg::RunKeyboardJob(KeyboardJob job) {
+    // Code resuming after a question the closing sequence answered starts nothing new.
+    if (state_.Closing()) {
+        return 0;
+    }
     const int taken =
         worker_->Run(*this, std::move(job), [this](const KeyboardCompletion& completion) {
             if (completion) {
@@ -559,6 +566,7 @@ void CVantorDlg::CloseProgram() {
         return;
     }
     closeStarted_ = true;
+    state_.SetClosing();
     // Questions open or still to come get their default answers: nobody is there to answer.
     services_.prompt.Shutdown();
     // A write is never cut in half; a close or /Kill arriving meanwhile finds closeStarted_ set.

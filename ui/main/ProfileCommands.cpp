@@ -235,11 +235,16 @@ void ProfileCommands::SwitchProfile(int profile, SwitchDone then) {
     bool applyFirst = false;
     const bool managerOpen = manager_ && manager_->isVisible();
     if ((state_.ChangesPending() || (manager_ && manager_->Modified())) && !asking_) {
+        const AskedAbout asked(state_);
         asking_ = true;
         const auto answer = services_.prompt.Message(
             services_.language.Text(u"PROFILE_SELECT_PROMPT"), u"", platform::PromptButtons::YesNo,
             platform::PromptIcon::Question, true, platform::PromptAnswer::No);
         asking_ = false;
+        if (!asked.StillHolds()) {
+            then(false);
+            return;
+        }
         if (answer == platform::PromptAnswer::Yes) {
             applyFirst = true;
         } else {
@@ -318,10 +323,11 @@ void ProfileCommands::BuildProfileMenu() {
 // ----- Default and report rate -----
 
 void ProfileCommands::OnDefault() {
+    const AskedAbout asked(state_);
     const auto answer = services_.prompt.Message(
         services_.language.Text(u"MAIN_PROMPT_DEFAULT"), u"", platform::PromptButtons::YesNo,
         platform::PromptIcon::Question, true, platform::PromptAnswer::No);
-    if (answer != platform::PromptAnswer::Yes) {
+    if (answer != platform::PromptAnswer::Yes || !asked.StillHolds()) {
         return;
     }
     host_.ResetAllAssignments();
@@ -411,7 +417,9 @@ void ProfileCommands::ShowButtonMenu() {
 }
 
 void ProfileCommands::RestoreFromFile() {
-    if (const auto file = services_.prompt.OpenFile(ProfileFileRequest())) {
+    const AskedAbout asked(state_);
+    const auto file = services_.prompt.OpenFile(ProfileFileRequest());
+    if (file && asked.StillHolds()) {
         Restore({*file, std::nullopt,
                  services_.language.TextOr(u"MAIN_PROMPT_RESTORE_SEND", kRestoreSendFailedFixed)},
                 [](bool) {});
