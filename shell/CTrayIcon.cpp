@@ -1,8 +1,14 @@
 #include "shell/CTrayIcon.h"
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSystemTrayIcon>
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
@@ -27,6 +33,46 @@ constexpr std::array kTrayMenuItems{
     TrayMenuItem{kTrayOpenCommand, "Open"}, TrayMenuItem{kTrayAboutCommand, "About"},
     TrayMenuItem{kTrayAutostartCommand, "Start at login"}, TrayMenuItem{kTrayExitCommand, "Exit"}};
 
+// Tells when a notification area may have appeared: an XEmbed tray taking its selection on X11
+// (reported by the platform plugin) or a StatusNotifierWatcher registering on the session bus.
+class AreaAppearanceWatch : public QObject {
+    Q_OBJECT
+  public:
+    explicit AreaAppearanceWatch(std::function<void()> appeared) : appeared_(std::move(appeared)) {
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            // The X11 plugin's own signal, reachable only by name.
+            QObject::connect(QGuiApplication::platformNativeInterface(),
+                             SIGNAL(systemTrayWindowChanged(QScreen*)), this, SLOT(OnAppeared()));
+        }
+        connect(&watcher_, &QDBusServiceWatcher::serviceRegistered, this,
+                &AreaAppearanceWatch::OnAppeared);
+    }
+
+  private slots:
+    void OnAppeared() { appeared_(); }
+
+  private:
+    std::function<void()> appeared_;
+    QDBusServiceWatcher watcher_{QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                 QDBusConnection::sessionBus(),
+                                 QDBusServiceWatcher::WatchForRegistration};
+};
+
+// Whether Qt made this process's icon a D-Bus item: it then owns a bus name
+// "org.kde.StatusNotifierItem-<pid>-<n>". Qt picks the kind of icon once per process, so asking
+// what it did is the one answer that cannot disagree with it.
+bool ShowsStatusNotifierItem() {
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || bus.interface() == nullptr) {
+        return false;
+    }
+    const QString prefix =
+        QStringLiteral("org.kde.StatusNotifierItem-%1-").arg(QCoreApplication::applicationPid());
+    const QStringList names = bus.interface()->registeredServiceNames().value();
+    return std::any_of(names.begin(), names.end(),
+                       [&prefix](const QString& name) { return name.startsWith(prefix); });
+}
+
 // The desktop's notification area through QSystemTrayIcon.
 class SystemTrayArea final : public CTrayIcon::Area {
   public:
@@ -35,6 +81,7 @@ class SystemTrayArea final : public CTrayIcon::Area {
         tray_.setIcon(icon);
         tray_.setToolTip(tip);
         tray_.show();
+        desktopDrawsMenu_ = ShowsStatusNotifierItem();
         return tray_.isVisible();
     }
     void Delete() override { tray_.hide(); }
@@ -49,6 +96,11 @@ class SystemTrayArea final : public CTrayIcon::Area {
                     handler(mouse);
                 }
             });
+    }
+    bool DesktopDrawsMenu() const override { return desktopDrawsMenu_; }
+    void SetMenu(QMenu* menu) override { tray_.setContextMenu(menu); }
+    void SetAppearedHandler(std::function<void()> handler) override {
+        watch_ = std::make_unique<AreaAppearanceWatch>(std::move(handler));
     }
 
   private:
@@ -69,6 +121,8 @@ class SystemTrayArea final : public CTrayIcon::Area {
 
     QSystemTrayIcon tray_;
     QMetaObject::Connection connection_;
+    bool desktopDrawsMenu_ = false;
+    std::unique_ptr<AreaAppearanceWatch> watch_;
 };
 
 QAction* ShowMenuModally(QMenu& menu, const QPoint& at) {
@@ -93,6 +147,29 @@ QIcon LoadProgramIcon(int number) {
     return icon;
 }
 
+QAction* AddTrayMenuItem(QMenu& menu, int command) {
+    const auto item =
+        std::find_if(kTrayMenuItems.begin(), kTrayMenuItems.end(),
+                     [command](const TrayMenuItem& i) { return i.command == command; });
+    QAction* action =
+        menu.addAction(QString::fromLatin1(item != kTrayMenuItems.end() ? item->placeholder : ""));
+    action->setData(command);
+    if (command == kTrayAutostartCommand) {
+        action->setCheckable(true);
+        action->setChecked(platform::IsAutostartOn());
+    }
+    return action;
+}
+
+void MarkAutostartItems(QMenu& menu) {
+    const bool on = platform::IsAutostartOn();
+    for (QAction* action : menu.actions()) {
+        if (action->data().toInt() == kTrayAutostartCommand) {
+            action->setChecked(on);
+        }
+    }
+}
+
 void RelabelTrayMenu(QMenu& menu) {
     for (const auto& item : skin::LoadMenuTexts(skin::kTrayMenu, skin::GetLanguageIndex())) {
         for (QAction* action : menu.actions()) {
@@ -107,6 +184,7 @@ CTrayIcon::CTrayIcon(std::unique_ptr<Area> area, MenuPresenter presenter)
     : area_(area ? std::move(area) : std::make_unique<SystemTrayArea>()),
       presenter_(presenter ? std::move(presenter) : MenuPresenter(ShowMenuModally)) {
     area_->SetMouseHandler([this](std::int64_t mouseMessage) { OnMouse(mouseMessage); });
+    area_->SetAppearedHandler([this] { OnAreaAppeared(); });
 }
 
 CTrayIcon::~CTrayIcon() {
@@ -115,8 +193,9 @@ CTrayIcon::~CTrayIcon() {
 
 int CTrayIcon::Create(QWidget* window, std::uint32_t callbackMessage, const QString& tip,
                       int iconNumber, int iconId) {
-    if (!window || !area_->Exists()) {
-        enabled_ = false;
+    enabled_ = false;
+    waitingForArea_ = false;
+    if (!window) {
         return 0;
     }
     window_ = window;
@@ -126,12 +205,49 @@ int CTrayIcon::Create(QWidget* window, std::uint32_t callbackMessage, const QStr
     icon_ = LoadProgramIcon(iconNumber);
     currentIcon_ = iconNumber;
     window->installEventFilter(this);
+    if (!area_->Exists()) {
+        waitingForArea_ = true;
+        return 0;
+    }
+    return AddToArea();
+}
+
+int CTrayIcon::AddToArea() {
     enabled_ = area_->Add(icon_, tip_);
     hidden_ = false;
+    if (enabled_ && area_->DesktopDrawsMenu()) {
+        if (!handedMenu_) {
+            handedMenu_ = BuildMenu();
+            // The desktop asks for the menu's contents just before it shows them.
+            connect(handedMenu_.get(), &QMenu::aboutToShow, this, &CTrayIcon::RefreshMenu);
+            connect(handedMenu_.get(), &QMenu::triggered, this,
+                    [this](QAction* chosen) { PostCommand(chosen->data().toInt()); });
+        }
+        RefreshMenu();
+        area_->SetMenu(handedMenu_.get());
+    }
     return enabled_ ? 1 : 0;
 }
 
+void CTrayIcon::OnAreaAppeared() {
+    if (waitingForArea_ && window_ && area_->Exists()) {
+        waitingForArea_ = false;
+        static_cast<void>(AddToArea());
+    }
+}
+
+void CTrayIcon::RefreshMenu() {
+    if (!handedMenu_) {
+        return;
+    }
+    MarkAutostartItems(*handedMenu_);
+    if (beforeMenu_) {
+        beforeMenu_(*handedMenu_);
+    }
+}
+
 void CTrayIcon::Remove() {
+    waitingForArea_ = false;
     if (!enabled_) {
         return;
     }
@@ -216,6 +332,16 @@ int CTrayIcon::OnTrayNotification(std::uint64_t iconId, std::int64_t mouseMessag
     if (iconId != iconId_) {
         return 0;
     }
+    if (DesktopDrawsMenu()) {
+        if (mouseMessage == kTrayLeftButtonUp || mouseMessage == kTrayMiddleButtonUp) {
+            PostCommand(DefaultCommand());
+        } else if (mouseMessage == kTrayRightButtonUp && handedMenu_) {
+            // A desktop that draws no menu of its own asks for it; the call must not wait.
+            RefreshMenu();
+            handedMenu_->popup(QCursor::pos());
+        }
+        return 1;
+    }
     if (mouseMessage == kTrayRightButtonUp) {
         const std::unique_ptr<QMenu> menu = BuildMenu();
         if (beforeMenu_) {
@@ -225,20 +351,19 @@ int CTrayIcon::OnTrayNotification(std::uint64_t iconId, std::int64_t mouseMessag
             PostCommand(chosen->data().toInt());
         }
     } else if (mouseMessage == kTrayLeftDoubleClick) {
-        PostCommand(defaultItem_ != 0 ? defaultItem_ : kTrayMenuItems.front().command);
+        PostCommand(DefaultCommand());
     }
     return 1;
+}
+
+int CTrayIcon::DefaultCommand() const {
+    return defaultItem_ != 0 ? defaultItem_ : kTrayMenuItems.front().command;
 }
 
 std::unique_ptr<QMenu> CTrayIcon::BuildMenu() const {
     auto menu = std::make_unique<QMenu>();
     for (const TrayMenuItem& item : kTrayMenuItems) {
-        QAction* action = menu->addAction(QString::fromLatin1(item.placeholder));
-        action->setData(item.command);
-        if (item.command == kTrayAutostartCommand) {
-            action->setCheckable(true);
-            action->setChecked(platform::IsAutostartOn());
-        }
+        AddTrayMenuItem(*menu, item.command);
     }
     if (QAction* bold = DefaultAction(*menu)) {
         QFont font = bold->font();
@@ -272,3 +397,5 @@ void CTrayIcon::PostCommand(int command) const {
 }
 
 }  // namespace rx::shell
+
+#include "CTrayIcon.moc"

@@ -35,7 +35,7 @@ void Pump(int ms);
 // The notification area as the tray icon sees it; records whether the icon is shown.
 class FakeTrayArea : public shell::CTrayIcon::Area {
   public:
-    bool Exists() const override { return true; }
+    bool Exists() const override { return exists; }
     bool Add(const QIcon&, const QString& tip) override {
         shown = true;
         this->tip = tip;
@@ -45,7 +45,13 @@ class FakeTrayArea : public shell::CTrayIcon::Area {
     void SetIcon(const QIcon&) override { ++iconChanges; }
     void SetTip(const QString& tip) override { this->tip = tip; }
     void SetMouseHandler(std::function<void(std::int64_t)>) override {}
+    void SetAppearedHandler(std::function<void()> handler) override {
+        appeared = std::move(handler);
+    }
 
+    // Whether the desktop has a notification area; `appeared` reports that one came.
+    bool exists = true;
+    std::function<void()> appeared;
     bool shown = false;
     int iconChanges = 0;
     QString tip;

@@ -39,8 +39,16 @@ class FakeArea : public CTrayIcon::Area {
     void SetMouseHandler(std::function<void(std::int64_t)> handler) override {
         mouse = std::move(handler);
     }
+    bool DesktopDrawsMenu() const override { return drawsMenu; }
+    void SetMenu(QMenu* menu) override { handedMenu = menu; }
+    void SetAppearedHandler(std::function<void()> handler) override {
+        appeared = std::move(handler);
+    }
 
     bool exists = true;
+    bool drawsMenu = false;
+    QMenu* handedMenu = nullptr;
+    std::function<void()> appeared;
     bool addSucceeds = true;
     bool shown = false;
     int adds = 0;
@@ -317,6 +325,101 @@ TEST_F(TrayIconTest, NotificationForAnotherIconIsNotOurs) {
     QCoreApplication::sendPostedEvents(&window_);
     EXPECT_EQ(0, menusShown_);
     EXPECT_TRUE(window_.Commands().empty());
+}
+
+TEST_F(TrayIconTest, NotificationAreaAppearingLaterGetsTheIcon) {
+    area_->exists = false;
+    EXPECT_EQ(0, tray_->Create(&window_, kCallbackMessage, QStringLiteral("Tip"), kIconNoKeyboard,
+                               kIconId));
+    ASSERT_TRUE(area_->appeared);
+    // A report while there is still none changes nothing.
+    area_->appeared();
+    EXPECT_EQ(0, area_->adds);
+
+    area_->exists = true;
+    area_->appeared();
+    EXPECT_TRUE(tray_->IsEnabled());
+    EXPECT_TRUE(area_->shown);
+    EXPECT_EQ(QStringLiteral("Tip"), area_->tip);
+    Mouse(kTrayLeftDoubleClick);
+    EXPECT_EQ(std::vector<std::uint64_t>{kTrayOpenCommand}, window_.Commands());
+    area_->appeared();
+    EXPECT_EQ(1, area_->adds);
+
+    // A removed icon stays removed.
+    tray_->Remove();
+    area_->appeared();
+    EXPECT_EQ(1, area_->adds);
+    EXPECT_FALSE(area_->shown);
+}
+
+// A D-Bus notification area draws the menu itself and reports single clicks (activation).
+class DesktopMenuTrayTest : public TrayIconTest {
+  protected:
+    void SetUp() override {
+        TrayIconTest::SetUp();
+        area_->drawsMenu = true;
+        CreateIcon();
+        ASSERT_NE(nullptr, area_->handedMenu);
+    }
+    QStringList HandedTexts() const {
+        QStringList texts;
+        for (const QAction* action : area_->handedMenu->actions()) {
+            texts << action->text();
+        }
+        return texts;
+    }
+};
+
+TEST_F(DesktopMenuTrayTest, MenuIsHandedOverRelabelledWithBoldDefaultAndPostsTheChoice) {
+    EXPECT_EQ((QStringList{"Show window", "About this", "At login", "Quit"}), HandedTexts());
+    EXPECT_EQ(area_->handedMenu->actions().front(), area_->handedMenu->defaultAction());
+    EXPECT_TRUE(area_->handedMenu->actions().front()->font().bold());
+
+    area_->handedMenu->actions().at(3)->trigger();
+    QCoreApplication::sendPostedEvents(&window_);
+    EXPECT_EQ(std::vector<std::uint64_t>{kTrayExitCommand}, window_.Commands());
+
+    // The language changed: the window asks for a refresh, which relabels the same menu.
+    folder_.WriteLanguageFile("MENU_11=Open it\r\nMENU_22=Info\r\nMENU_33=Leave\r\n");
+    tray_->RefreshMenu();
+    EXPECT_EQ(QStringLiteral("Open it"), HandedTexts().front());
+    EXPECT_EQ(0, menusShown_);
+}
+
+TEST_F(DesktopMenuTrayTest, SingleAndMiddleClicksOpenAndRightClickDoesNotWait) {
+    struct Case {
+        std::int64_t mouse;
+        std::vector<std::uint64_t> commands;
+    };
+    const Case cases[] = {
+        {kTrayLeftButtonUp, {kTrayOpenCommand}},
+        {kTrayMiddleButtonUp, {kTrayOpenCommand}},
+        {kTrayRightButtonUp, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mouse);
+        window_.messages.clear();
+        Mouse(c.mouse);
+        EXPECT_EQ(c.commands, window_.Commands());
+    }
+    // The right click popped the handed-over menu up instead of running a menu of its own.
+    EXPECT_EQ(0, menusShown_);
+    EXPECT_TRUE(area_->handedMenu->isVisible());
+    area_->handedMenu->close();
+}
+
+TEST_F(DesktopMenuTrayTest, StartAtLoginCheckMarkFollowsTheEntryOnRefresh) {
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QAction* item = area_->handedMenu->actions().at(2);
+    for (const bool on : {true, false, true}) {
+        ASSERT_EQ(1, platform::SetAutostart(on, "/usr/bin/rx07b"));
+        // The desktop asks for the menu before it shows it.
+        emit area_->handedMenu->aboutToShow();
+        EXPECT_EQ(on, item->isChecked());
+    }
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(TrayIconTest, ProgramIconsHaveEverySizeAndTheirColours) {

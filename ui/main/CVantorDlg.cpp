@@ -15,10 +15,13 @@
 #include "model/WorkingCopy.h"
 #include "platform/Autostart.h"
 #include "platform/StoreLocks.h"
+#include "platform/qt/DesktopNotification.h"
 #include "shell/MainWindowSteps.h"
 #include "shell/Trace.h"
 #include "skin/KeyboardAccessText.h"
 #include "skin/qt/Placement.h"
+#include "ui/dialogs/DialogPlacement.h"
+#include "ui/dialogs/FixedText.h"
 #include "ui/main/ColourPicker.h"
 #include "ui/main/FlipKeys.h"
 #include "ui/main/KeyAssignmentOpener.h"
@@ -34,6 +37,9 @@ constexpr int kFrameValue = 50;
 constexpr int kProgressFrameCount = 10;
 constexpr int kProgressPeriodMs = 50;
 constexpr qint64 kBusyPictureMinimumMs = 100;
+constexpr std::u16string_view kNoTrayNoticeFixed =
+    u"This desktop has no notification area, so the program runs without an icon. Start it "
+    u"again to open its window.";
 
 int ClampLanguage(std::int64_t index) {
     return index < 0 || index > 3 ? 0 : static_cast<int>(index);
@@ -213,10 +219,15 @@ void CVantorDlg::OnOpen() {
     // The remembered icon is the keyboard's as long as the last count device presence acted on
     // was not 0.
     if (presence_->RememberedIcon() == kIconKeyboard) {
+        if (isMinimized() && !ProgramPlacesWindows()) {
+            // The compositor alone un-minimises a window; a new one is shown instead.
+            hide();
+        }
         setWindowFlags((windowFlags() & ~Qt::Tool) | Qt::Window);
         showNormal();
         raise();
         activateWindow();
+        shell::Trace("window shown");
         return;
     }
     const int language = skin::GetLanguageIndex();
@@ -232,6 +243,29 @@ void CVantorDlg::ToggleAutostart() {
                                  u"", platform::PromptButtons::Ok, platform::PromptIcon::Warning,
                                  true);
     }
+    // A menu the desktop keeps shows the entry as it now is.
+    tray_->RefreshMenu();
+}
+
+bool CVantorDlg::HiddenStartReachable() {
+    if (tray_->AreaExists()) {
+        return true;
+    }
+    const QString caption = Text(u"MAIN_CAPTION");
+    const bool told =
+        platform::ShowDesktopNotification(
+            caption, caption,
+            QString::fromStdU16String(TextOr(u"MAIN_NO_TRAY_NOTICE", kNoTrayNoticeFixed))) == 1;
+    shell::Trace(told ? "no tray: notified" : "no tray: window opens with the keyboard");
+    return told;
+}
+
+void CVantorDlg::Minimise() {
+    if (!ProgramPlacesWindows() && tray_->IsEnabled()) {
+        hide();
+        return;
+    }
+    showMinimized();
 }
 
 void CVantorDlg::OnKeyboardConnected() {
@@ -408,6 +442,7 @@ void CVantorDlg::OnLanguage(std::int64_t languageIndex) {
         part->OnLanguage(language);
     }
     prompts_->SetLanguage(language);
+    tray_->RefreshMenu();
     std::lock_guard lock(platform::KeyStoreLock());
     RefreshKeyPrompts();
 }

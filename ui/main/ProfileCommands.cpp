@@ -334,9 +334,12 @@ void ProfileCommands::RelabelButtonMenu() {
             case kBackupCommand:
                 item->setText(Text(u"MENU_2"));
                 break;
-            default:
+            case kFirmwareUpdateCommand:
                 item->setText(
                     QString::fromStdU16String(TextOr(u"MENU_FIRMWARE", kFirmwareMenuFixed)));
+                break;
+            default:
+                // Items other parts of the window add keep their own texts.
                 break;
         }
     }
