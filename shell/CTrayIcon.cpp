@@ -4,10 +4,9 @@
 #include <QCursor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusServiceWatcher>
 #include <QFile>
-#include <QGuiApplication>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <string>
@@ -33,30 +32,9 @@ constexpr std::array kTrayMenuItems{
     TrayMenuItem{kTrayOpenCommand, "Open"}, TrayMenuItem{kTrayAboutCommand, "About"},
     TrayMenuItem{kTrayAutostartCommand, "Start at login"}, TrayMenuItem{kTrayExitCommand, "Exit"}};
 
-// Tells when a notification area may have appeared: an XEmbed tray taking its selection on X11
-// (reported by the platform plugin) or a StatusNotifierWatcher registering on the session bus.
-class AreaAppearanceWatch : public QObject {
-    Q_OBJECT
-  public:
-    explicit AreaAppearanceWatch(std::function<void()> appeared) : appeared_(std::move(appeared)) {
-        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-            // The X11 plugin's own signal, reachable only by name.
-            QObject::connect(QGuiApplication::platformNativeInterface(),
-                             SIGNAL(systemTrayWindowChanged(QScreen*)), this, SLOT(OnAppeared()));
-        }
-        connect(&watcher_, &QDBusServiceWatcher::serviceRegistered, this,
-                &AreaAppearanceWatch::OnAppeared);
-    }
-
-  private slots:
-    void OnAppeared() { appeared_(); }
-
-  private:
-    std::function<void()> appeared_;
-    QDBusServiceWatcher watcher_{QStringLiteral("org.kde.StatusNotifierWatcher"),
-                                 QDBusConnection::sessionBus(),
-                                 QDBusServiceWatcher::WatchForRegistration};
-};
+// How often the program looks for a notification area while it has none to show its icon in: Qt
+// tells of none appearing, and a desktop's panel may well start after the program at login.
+constexpr int kAreaLookPeriodMs = 2000;
 
 // Whether Qt made this process's icon a D-Bus item: it then owns a bus name
 // "org.kde.StatusNotifierItem-<pid>-<n>". Qt picks the kind of icon once per process, so asking
@@ -99,8 +77,13 @@ class SystemTrayArea final : public CTrayIcon::Area {
     }
     bool DesktopDrawsMenu() const override { return desktopDrawsMenu_; }
     void SetMenu(QMenu* menu) override { tray_.setContextMenu(menu); }
-    void SetAppearedHandler(std::function<void()> handler) override {
-        watch_ = std::make_unique<AreaAppearanceWatch>(std::move(handler));
+    void WatchForArea(std::function<void()> look) override {
+        QObject::disconnect(lookConnection_);
+        look_.stop();
+        if (look) {
+            lookConnection_ = QObject::connect(&look_, &QTimer::timeout, std::move(look));
+            look_.start(kAreaLookPeriodMs);
+        }
     }
 
   private:
@@ -122,7 +105,8 @@ class SystemTrayArea final : public CTrayIcon::Area {
     QSystemTrayIcon tray_;
     QMetaObject::Connection connection_;
     bool desktopDrawsMenu_ = false;
-    std::unique_ptr<AreaAppearanceWatch> watch_;
+    QTimer look_;
+    QMetaObject::Connection lookConnection_;
 };
 
 QAction* ShowMenuModally(QMenu& menu, const QPoint& at) {
@@ -184,7 +168,6 @@ CTrayIcon::CTrayIcon(std::unique_ptr<Area> area, MenuPresenter presenter)
     : area_(area ? std::move(area) : std::make_unique<SystemTrayArea>()),
       presenter_(presenter ? std::move(presenter) : MenuPresenter(ShowMenuModally)) {
     area_->SetMouseHandler([this](std::int64_t mouseMessage) { OnMouse(mouseMessage); });
-    area_->SetAppearedHandler([this] { OnAreaAppeared(); });
 }
 
 CTrayIcon::~CTrayIcon() {
@@ -194,7 +177,7 @@ CTrayIcon::~CTrayIcon() {
 int CTrayIcon::Create(QWidget* window, std::uint32_t callbackMessage, const QString& tip,
                       int iconNumber, int iconId) {
     enabled_ = false;
-    waitingForArea_ = false;
+    StopWaitingForArea();
     if (!window) {
         return 0;
     }
@@ -207,6 +190,7 @@ int CTrayIcon::Create(QWidget* window, std::uint32_t callbackMessage, const QStr
     window->installEventFilter(this);
     if (!area_->Exists()) {
         waitingForArea_ = true;
+        area_->WatchForArea([this] { OnAreaAppeared(); });
         return 0;
     }
     return AddToArea();
@@ -231,8 +215,15 @@ int CTrayIcon::AddToArea() {
 
 void CTrayIcon::OnAreaAppeared() {
     if (waitingForArea_ && window_ && area_->Exists()) {
-        waitingForArea_ = false;
+        StopWaitingForArea();
         static_cast<void>(AddToArea());
+    }
+}
+
+void CTrayIcon::StopWaitingForArea() {
+    if (waitingForArea_) {
+        waitingForArea_ = false;
+        area_->WatchForArea({});
     }
 }
 
@@ -247,7 +238,7 @@ void CTrayIcon::RefreshMenu() {
 }
 
 void CTrayIcon::Remove() {
-    waitingForArea_ = false;
+    StopWaitingForArea();
     if (!enabled_) {
         return;
     }
@@ -397,5 +388,3 @@ void CTrayIcon::PostCommand(int command) const {
 }
 
 }  // namespace rx::shell
-
-#include "CTrayIcon.moc"

@@ -68,8 +68,9 @@ class CTrayIcon : public QObject {
         virtual bool DesktopDrawsMenu() const { return false; }
         // Hands the icon's menu to the desktop (null: none); only where it draws the menu.
         virtual void SetMenu(QMenu* /*menu*/) {}
-        // Called when a notification area may have appeared since Exists() was last asked.
-        virtual void SetAppearedHandler(std::function<void()> /*handler*/) {}
+        // While the icon waits for a notification area: `look` is called from time to time to
+        // see whether one exists now. An empty function stops it.
+        virtual void WatchForArea(std::function<void()> /*look*/) {}
     };
     using BeforeMenuCallback = std::function<void(QMenu& menu)>;
     // Shows the menu at a screen point and returns the chosen item, or null.
@@ -133,6 +134,7 @@ class CTrayIcon : public QObject {
     // by the desktop.
     int AddToArea();
     void OnAreaAppeared();
+    void StopWaitingForArea();
     QAction* DefaultAction(const QMenu& menu) const;
     // The command of a double click: the default item, or the menu's first item.
     int DefaultCommand() const;

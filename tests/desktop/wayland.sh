@@ -40,7 +40,7 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [[ -S "$XDG_RUNTIME_DIR/rx-wayland" ]] || { cat "$work/weston.log" >&2; fail "weston did not start"; }
-output=$(xdotool search --sync --name "Weston Compositor" | head -n 1)
+output=$(xdotool search --sync --class "Weston Compositor" | head -n 1)
 read -r ox oy < <(xwininfo -id "$output" |
     awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
 export QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=rx-wayland

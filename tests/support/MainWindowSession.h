@@ -45,13 +45,18 @@ class FakeTrayArea : public shell::CTrayIcon::Area {
     void SetIcon(const QIcon&) override { ++iconChanges; }
     void SetTip(const QString& tip) override { this->tip = tip; }
     void SetMouseHandler(std::function<void(std::int64_t)>) override {}
-    void SetAppearedHandler(std::function<void()> handler) override {
-        appeared = std::move(handler);
+    void WatchForArea(std::function<void()> look) override { this->look = std::move(look); }
+    // The icon looking for a notification area, as the timer of the real one does; the icon may
+    // stop the look from inside it.
+    void LookAgain() {
+        if (const std::function<void()> now = look) {
+            now();
+        }
     }
 
-    // Whether the desktop has a notification area; `appeared` reports that one came.
+    // Whether the desktop has a notification area; `look` is set while the icon waits for one.
     bool exists = true;
-    std::function<void()> appeared;
+    std::function<void()> look;
     bool shown = false;
     int iconChanges = 0;
     QString tip;

@@ -41,14 +41,19 @@ class FakeArea : public CTrayIcon::Area {
     }
     bool DesktopDrawsMenu() const override { return drawsMenu; }
     void SetMenu(QMenu* menu) override { handedMenu = menu; }
-    void SetAppearedHandler(std::function<void()> handler) override {
-        appeared = std::move(handler);
+    void WatchForArea(std::function<void()> look) override { this->look = std::move(look); }
+    // The icon looking for a notification area, as the timer of the real one does; the icon may
+    // stop the look from inside it.
+    void LookAgain() {
+        if (const std::function<void()> now = look) {
+            now();
+        }
     }
 
     bool exists = true;
     bool drawsMenu = false;
     QMenu* handedMenu = nullptr;
-    std::function<void()> appeared;
+    std::function<void()> look;
     bool addSucceeds = true;
     bool shown = false;
     int adds = 0;
@@ -331,26 +336,30 @@ TEST_F(TrayIconTest, NotificationAreaAppearingLaterGetsTheIcon) {
     area_->exists = false;
     EXPECT_EQ(0, tray_->Create(&window_, kCallbackMessage, QStringLiteral("Tip"), kIconNoKeyboard,
                                kIconId));
-    ASSERT_TRUE(area_->appeared);
+    ASSERT_TRUE(area_->look);
     // A report while there is still none changes nothing.
-    area_->appeared();
+    area_->LookAgain();
     EXPECT_EQ(0, area_->adds);
 
     area_->exists = true;
-    area_->appeared();
+    area_->LookAgain();
     EXPECT_TRUE(tray_->IsEnabled());
     EXPECT_TRUE(area_->shown);
     EXPECT_EQ(QStringLiteral("Tip"), area_->tip);
     Mouse(kTrayLeftDoubleClick);
     EXPECT_EQ(std::vector<std::uint64_t>{kTrayOpenCommand}, window_.Commands());
-    area_->appeared();
     EXPECT_EQ(1, area_->adds);
 
-    // A removed icon stays removed.
+    // Once shown, and when removed while waiting, the icon stops looking.
+    EXPECT_FALSE(area_->look);
     tray_->Remove();
-    area_->appeared();
+    area_->exists = false;
+    EXPECT_EQ(0, tray_->Create(&window_, kCallbackMessage, QStringLiteral("Tip"), kIconNoKeyboard,
+                               kIconId));
+    ASSERT_TRUE(area_->look);
+    tray_->Remove();
+    EXPECT_FALSE(area_->look);
     EXPECT_EQ(1, area_->adds);
-    EXPECT_FALSE(area_->shown);
 }
 
 // A D-Bus notification area draws the menu itself and reports single clicks (activation).

@@ -182,7 +182,7 @@ TEST(MainWindowTray, ButtonMenuHoldsTheTrayOnlyItemsWhileNoIconIsShown) {
     shown.menu->close();
 
     session.Area().exists = true;
-    session.Area().appeared();
+    session.Area().LookAgain();
     EXPECT_TRUE(session.Area().shown);
     shown = ShowButtonMenu(session);
     EXPECT_EQ(shown.texts, (QStringList{Text(u"MENU_1"), Text(u"MENU_2"), Text(u"MENU_FIRMWARE")}));
