@@ -247,22 +247,23 @@ void CTrayIcon::Remove() {
 }
 
 void CTrayIcon::SetIcon(int number) {
-    if (!enabled_) {
+    if (!enabled_ && !waitingForArea_) {
         return;
     }
     icon_ = LoadProgramIcon(number);
-    // A hidden icon takes the new picture when it is shown again.
-    if (!hidden_) {
+    // A hidden icon, or one still waiting for a notification area, takes the new picture when
+    // it is shown.
+    if (enabled_ && !hidden_) {
         area_->SetIcon(icon_);
     }
 }
 
 void CTrayIcon::SetTooltipText(const QString& tip) {
-    if (!enabled_) {
+    if (!enabled_ && !waitingForArea_) {
         return;
     }
     tip_ = tip.left(kTipCapacity);
-    if (!hidden_) {
+    if (enabled_ && !hidden_) {
         area_->SetTip(tip_);
     }
 }

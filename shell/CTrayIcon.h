@@ -83,7 +83,8 @@ class CTrayIcon : public QObject {
     // Shows the icon for `window`. Refuses (0) when there is no notification area or no window;
     // otherwise returns 1 when the icon was added, 0 when adding failed. The result is also the
     // enabled state: a disabled icon ignores every later icon operation. Refused for want of a
-    // notification area, the icon is shown as soon as one appears.
+    // notification area, the icon keeps its picture and tip up to date and is shown as soon as
+    // one appears.
     int Create(QWidget* window, std::uint32_t callbackMessage, const QString& tip, int iconNumber,
                int iconId);
     void Remove();

@@ -35,23 +35,27 @@ for _ in $(seq 100); do
 done
 grep -q ready "$work/host" || fail "the stand-in panel did not register"
 
-start_program
+# Started hidden, as at login: the tray icon is the way to the window.
+start_program /Start
 program=${pids[0]}
 wait_trace "icon 141"
 watcher() {  # watcher PROPERTY: a property of the watcher as gdbus prints it
     gdbus call --session -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher \
         -m org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher "$1"
 }
-item=
-for _ in $(seq 100); do
-    item=$(watcher RegisteredStatusNotifierItems | grep -o "org.kde.StatusNotifierItem-[0-9-]*" |
-        head -n 1 || true)
-    [[ -n "$item" ]] && break
-    sleep 0.1
+# An entry is a bus name, or a bus name and the item's object path.
+entry=
+for _ in $(seq 50); do
+    entry=$(watcher RegisteredStatusNotifierItems | grep -o "'[^']*'" | head -n 1 | tr -d "'" || true)
+    [[ -n "$entry" ]] && break
+    sleep 0.2
 done
-[[ -n "$item" ]] || fail "no item registered with the watcher: $(watcher RegisteredStatusNotifierItems)"
+[[ -n "$entry" ]] || fail "no item registered with the watcher: $(watcher RegisteredStatusNotifierItems)"
+item=${entry%%/*}
+path=/StatusNotifierItem
+[[ "$entry" == */* ]] && path=/${entry#*/}
 property() {
-    gdbus call --session -d "$item" -o /StatusNotifierItem \
+    gdbus call --session -d "$item" -o "$path" \
         -m org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem "$1"
 }
 title=$(property Title)
@@ -63,7 +67,7 @@ menu=$(property Menu | grep -o "'/[^']*'" | tr -d "'")
 
 # What a panel does on a click: Activate opens the window; the call returns at once.
 lines=$(trace_lines)
-gdbus call --session -d "$item" -o /StatusNotifierItem -m org.kde.StatusNotifierItem.Activate 0 0 \
+gdbus call --session -d "$item" -o "$path" -m org.kde.StatusNotifierItem.Activate 0 0 \
     >/dev/null || fail "Activate was refused"
 wait_trace "window shown" "$lines"
 

@@ -17,7 +17,7 @@ if ! compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland*.so" >/dev/null; t
     exit 77
 fi
 if [[ "${2:-}" != --inside ]]; then
-    exec xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- "$0" "$1" --inside
+    exec xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- "$0" "$1" --inside
 fi
 build=$(cd "$1" && pwd)
 source "$(dirname "$0")/session.sh"
@@ -32,7 +32,7 @@ background-color=0xff000000
 panel-position=none
 locking=false
 INI
-weston --backend=x11-backend.so --use-pixman --width=1024 --height=640 --socket=rx-wayland \
+weston --backend=x11-backend.so --use-pixman --width=1600 --height=900 --socket=rx-wayland \
     --config="$work/weston.ini" > "$work/weston.log" 2>&1 &
 helpers+=($!)
 for _ in $(seq 100); do
@@ -45,13 +45,18 @@ read -r ox oy < <(xwininfo -id "$output" |
     awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
 export QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=rx-wayland
 
-# window_box: "x y w h" of what is not black on weston's output, or nothing when all is black.
+# The pointer in the output's bottom right corner: weston draws it, and there it cannot move the
+# top left corner of what is seen.
+park() {
+    xdotool mousemove "$((ox + 1599))" "$((oy + 899))"
+}
+# window_box: "x y w h" of what is not black on weston's output, when that is window-sized.
 shot=0
 window_box() {
     shot=$((shot + 1))
     import -window "$output" "$work/shot-$shot.png"
     convert "$work/shot-$shot.png" -fuzz 3% -trim -format '%X %Y %w %h\n' info: 2>/dev/null |
-        awk '$3 > 1 && $4 > 1 {sub(/^\+/, "", $1); sub(/^\+/, "", $2); print $1 + 0, $2 + 0, $3, $4}'
+        awk '$3 > 200 && $4 > 200 {sub(/^\+/, "", $1); sub(/^\+/, "", $2); print $1 + 0, $2 + 0, $3, $4}'
 }
 # wait_box WANT: waits until the window is seen (WANT "shown") or not (WANT "gone").
 wait_box() {
@@ -70,36 +75,42 @@ rect() {  # rect KEY -> "x y w h" of a control in the main skin file
     grep -m1 "^$1=" "$mainini" | cut -d= -f2 | tr -d '\r' | tr ',' ' '
 }
 
+park
 start_program
 running=${pids[0]}
 wait_trace "window shown"
-read -r x0 y0 w0 h0 < <(wait_box shown)
+read -r x0 y0 _ _ < <(wait_box shown)
 
-# Dragging the title: a press on the skin's bare title strip, left of the window buttons.
+# Dragging the title: a press on the skin's bare title strip, left of the window buttons, and a
+# move towards the middle of the output, so that the window's buttons stay on it.
 read -r mx _ _ _ < <(rect CONTROL_MENU)
 px=$((ox + x0 + mx / 2))
 py=$((oy + y0 + 6))
+sx=15 sy=10
+((x0 >= 100)) && sx=-15
+((y0 >= 100)) && sy=-10
 xdotool mousemove "$px" "$py" mousedown 1
 for step in 1 2 3 4 5 6; do
-    xdotool mousemove "$((px + step * 15))" "$((py + step * 10))"
+    xdotool mousemove "$((px + step * sx))" "$((py + step * sy))"
     sleep 0.05
 done
 xdotool mouseup 1
 moved=
 for _ in $(seq 25); do
-    read -r x1 y1 w1 h1 < <(wait_box shown)
-    if ((x1 == x0 + 90 && y1 == y0 + 60)); then
+    read -r x1 y1 _ _ < <(wait_box shown)
+    if ((x1 == x0 + 6 * sx && y1 == y0 + 6 * sy)); then
         moved=yes
         break
     fi
     sleep 0.2
 done
 [[ -n "$moved" ]] || fail "the drag did not move the window: $x0,$y0 -> $x1,$y1"
-((w1 == w0 && h1 == h0)) || fail "the window changed its size: ${w0}x$h0 -> ${w1}x$h1"
 
-# Minimize, with no notification area: off the screen.
+# Minimize, with no notification area: off the screen. (The window may now reach past the
+# output's edge: only its top left corner is known.)
 read -r bx by bw bh < <(rect CONTROL_MINIMIZE)
 xdotool mousemove "$((ox + x1 + bx + bw / 2))" "$((oy + y1 + by + bh / 2))" click 1
+park
 wait_box gone >/dev/null
 
 # A second start hands over to the running copy, which shows its window again.
@@ -108,10 +119,9 @@ start_program
 second=${pids[1]}
 wait_gone "$second"
 wait_trace "window shown" "$lines"
-read -r x2 y2 w2 h2 < <(wait_box shown)
-((w2 == w0 && h2 == h0)) || fail "the window came back as ${w2}x$h2, not ${w0}x$h0"
+read -r x2 y2 _ _ < <(wait_box shown)
 
 "$dist/rx07b" /Kill 2>/dev/null
 wait_gone "$running"
 pids=()
-echo "Wayland: shown at $x0,$y0, dragged to $x1,$y1, minimised, back at $x2,$y2 (${w2}x$h2)"
+echo "Wayland: shown at $x0,$y0, dragged to $x1,$y1, minimised, back at $x2,$y2"

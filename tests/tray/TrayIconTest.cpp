@@ -166,7 +166,8 @@ TEST_F(TrayIconTest, CreateRefusesWithoutNotificationAreaOrWindowAndIgnoresLater
     tray_->Show();
     EXPECT_EQ(0, area_->adds);
     EXPECT_EQ(0, area_->iconChanges);
-    EXPECT_TRUE(tray_->TooltipText().isEmpty());
+    // Kept for the icon a notification area appearing later shows.
+    EXPECT_EQ(QStringLiteral("other"), tray_->TooltipText());
     // A right click on a disabled icon reaches nobody.
     Mouse(kTrayRightButtonUp);
     EXPECT_EQ(0, menusShown_);
@@ -337,15 +338,19 @@ TEST_F(TrayIconTest, NotificationAreaAppearingLaterGetsTheIcon) {
     EXPECT_EQ(0, tray_->Create(&window_, kCallbackMessage, QStringLiteral("Tip"), kIconNoKeyboard,
                                kIconId));
     ASSERT_TRUE(area_->look);
-    // A report while there is still none changes nothing.
+    // A look while there is still none changes nothing; the icon follows the keyboard meanwhile.
     area_->LookAgain();
     EXPECT_EQ(0, area_->adds);
+    tray_->SetTrayIcon(kIconKeyboard);
+    tray_->SetTooltipText(QStringLiteral("Later tip"));
+    EXPECT_EQ(0, area_->iconChanges);
 
     area_->exists = true;
     area_->LookAgain();
     EXPECT_TRUE(tray_->IsEnabled());
     EXPECT_TRUE(area_->shown);
-    EXPECT_EQ(QStringLiteral("Tip"), area_->tip);
+    EXPECT_EQ(QStringLiteral("Later tip"), area_->tip);
+    EXPECT_EQ(Picture(LoadProgramIcon(kIconKeyboard)), Picture(area_->icon));
     Mouse(kTrayLeftDoubleClick);
     EXPECT_EQ(std::vector<std::uint64_t>{kTrayOpenCommand}, window_.Commands());
     EXPECT_EQ(1, area_->adds);

@@ -219,8 +219,9 @@ void CVantorDlg::OnOpen() {
     // The remembered icon is the keyboard's as long as the last count device presence acted on
     // was not 0.
     if (presence_->RememberedIcon() == kIconKeyboard) {
-        if (isMinimized() && !ProgramPlacesWindows()) {
-            // The compositor alone un-minimises a window; a new one is shown instead.
+        if (!ProgramPlacesWindows()) {
+            // The compositor alone un-minimises or raises a window, and does not say that it
+            // minimised one: a window shown anew is surely on top.
             hide();
         }
         setWindowFlags((windowFlags() & ~Qt::Tool) | Qt::Window);

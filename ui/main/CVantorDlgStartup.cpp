@@ -79,8 +79,11 @@ int CVantorDlg::OnInitDialog() {
                    Qt::WindowSystemMenuHint);
     shell::SetWindowMark(this);
     setWindowTitle(Text(u"MAIN_CAPTION"));
-    // The name desktops show for the program, its tray item's title among them.
+    // The name desktops show for the program, its tray item's title among them; the desktop
+    // entry keeps naming the program's windows to the desktop (the Wayland application id).
+    QCoreApplication::setApplicationName(windowTitle());
     QGuiApplication::setApplicationDisplayName(windowTitle());
+    QGuiApplication::setDesktopFileName(QStringLiteral("rx07b"));
     shell::CreateNamedEvents();
 
     // The window's own messages are open until it closes, which cannot have happened yet.
