@@ -1,9 +1,8 @@
 #include "shell/CTrayIcon.h"
 
-#include <QCoreApplication>
 #include <QCursor>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
+#include <QDBusInterface>
 #include <QFile>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -36,19 +35,18 @@ constexpr std::array kTrayMenuItems{
 // tells of none appearing, and a desktop's panel may well start after the program at login.
 constexpr int kAreaLookPeriodMs = 2000;
 
-// Whether Qt made this process's icon a D-Bus item: it then owns a bus name
-// "org.kde.StatusNotifierItem-<pid>-<n>". Qt picks the kind of icon once per process, so asking
-// what it did is the one answer that cannot disagree with it.
-bool ShowsStatusNotifierItem() {
+// Whether the desktop's notification area is a D-Bus service: a StatusNotifierWatcher on the
+// session bus with a host (a panel) registered. Qt asks the same when it makes the icon and then
+// makes it a D-Bus item, whose menu the desktop draws.
+bool NotificationAreaOnBus() {
     const QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || bus.interface() == nullptr) {
+    if (!bus.isConnected()) {
         return false;
     }
-    const QString prefix =
-        QStringLiteral("org.kde.StatusNotifierItem-%1-").arg(QCoreApplication::applicationPid());
-    const QStringList names = bus.interface()->registeredServiceNames().value();
-    return std::any_of(names.begin(), names.end(),
-                       [&prefix](const QString& name) { return name.startsWith(prefix); });
+    QDBusInterface watcher(QStringLiteral("org.kde.StatusNotifierWatcher"),
+                           QStringLiteral("/StatusNotifierWatcher"),
+                           QStringLiteral("org.kde.StatusNotifierWatcher"), bus);
+    return watcher.isValid() && watcher.property("IsStatusNotifierHostRegistered").toBool();
 }
 
 // The desktop's notification area through QSystemTrayIcon.
@@ -59,7 +57,7 @@ class SystemTrayArea final : public CTrayIcon::Area {
         tray_.setIcon(icon);
         tray_.setToolTip(tip);
         tray_.show();
-        desktopDrawsMenu_ = ShowsStatusNotifierItem();
+        desktopDrawsMenu_ = NotificationAreaOnBus();
         return tray_.isVisible();
     }
     void Delete() override { tray_.hide(); }

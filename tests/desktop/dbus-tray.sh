@@ -71,7 +71,7 @@ gdbus call --session -d "$item" -o "$path" -m org.kde.StatusNotifierItem.Activat
     >/dev/null || fail "Activate was refused"
 wait_trace "window shown" "$lines"
 
-layout=$(gdbus call --session -d "$item" -o "$menu" -m com.canonical.dbusmenu.GetLayout 0 -1 '[]')
+layout=$(gdbus call --session -d "$item" -o "$menu" -m com.canonical.dbusmenu.GetLayout -- 0 -1 '[]')
 for key in MENU_11 MENU_22 MENU_AUTOSTART MENU_33; do
     [[ "$layout" == *"'label': <'$(text "$key")'>"* ]] || fail "no $key item in the menu: $layout"
 done
