@@ -1,8 +1,12 @@
 #include "shell/CTrayIcon.h"
 
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusInterface>
 #include <QFile>
 #include <QSystemTrayIcon>
+#include <QTimer>
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
@@ -27,6 +31,24 @@ constexpr std::array kTrayMenuItems{
     TrayMenuItem{kTrayOpenCommand, "Open"}, TrayMenuItem{kTrayAboutCommand, "About"},
     TrayMenuItem{kTrayAutostartCommand, "Start at login"}, TrayMenuItem{kTrayExitCommand, "Exit"}};
 
+// How often the program looks for a notification area while it has none to show its icon in: Qt
+// tells of none appearing, and a desktop's panel may well start after the program at login.
+constexpr int kAreaLookPeriodMs = 2000;
+
+// Whether the desktop's notification area is a D-Bus service: a StatusNotifierWatcher on the
+// session bus with a host (a panel) registered. Qt asks the same when it makes the icon and then
+// makes it a D-Bus item, whose menu the desktop draws.
+bool NotificationAreaOnBus() {
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return false;
+    }
+    QDBusInterface watcher(QStringLiteral("org.kde.StatusNotifierWatcher"),
+                           QStringLiteral("/StatusNotifierWatcher"),
+                           QStringLiteral("org.kde.StatusNotifierWatcher"), bus);
+    return watcher.isValid() && watcher.property("IsStatusNotifierHostRegistered").toBool();
+}
+
 // The desktop's notification area through QSystemTrayIcon.
 class SystemTrayArea final : public CTrayIcon::Area {
   public:
@@ -35,6 +57,7 @@ class SystemTrayArea final : public CTrayIcon::Area {
         tray_.setIcon(icon);
         tray_.setToolTip(tip);
         tray_.show();
+        desktopDrawsMenu_ = NotificationAreaOnBus();
         return tray_.isVisible();
     }
     void Delete() override { tray_.hide(); }
@@ -49,6 +72,16 @@ class SystemTrayArea final : public CTrayIcon::Area {
                     handler(mouse);
                 }
             });
+    }
+    bool DesktopDrawsMenu() const override { return desktopDrawsMenu_; }
+    void SetMenu(QMenu* menu) override { tray_.setContextMenu(menu); }
+    void WatchForArea(std::function<void()> look) override {
+        QObject::disconnect(lookConnection_);
+        look_.stop();
+        if (look) {
+            lookConnection_ = QObject::connect(&look_, &QTimer::timeout, std::move(look));
+            look_.start(kAreaLookPeriodMs);
+        }
     }
 
   private:
@@ -69,6 +102,9 @@ class SystemTrayArea final : public CTrayIcon::Area {
 
     QSystemTrayIcon tray_;
     QMetaObject::Connection connection_;
+    bool desktopDrawsMenu_ = false;
+    QTimer look_;
+    QMetaObject::Connection lookConnection_;
 };
 
 QAction* ShowMenuModally(QMenu& menu, const QPoint& at) {
@@ -93,6 +129,29 @@ QIcon LoadProgramIcon(int number) {
     return icon;
 }
 
+QAction* AddTrayMenuItem(QMenu& menu, int command) {
+    const auto item =
+        std::find_if(kTrayMenuItems.begin(), kTrayMenuItems.end(),
+                     [command](const TrayMenuItem& i) { return i.command == command; });
+    QAction* action =
+        menu.addAction(QString::fromLatin1(item != kTrayMenuItems.end() ? item->placeholder : ""));
+    action->setData(command);
+    if (command == kTrayAutostartCommand) {
+        action->setCheckable(true);
+        action->setChecked(platform::IsAutostartOn());
+    }
+    return action;
+}
+
+void MarkAutostartItems(QMenu& menu) {
+    const bool on = platform::IsAutostartOn();
+    for (QAction* action : menu.actions()) {
+        if (action->data().toInt() == kTrayAutostartCommand) {
+            action->setChecked(on);
+        }
+    }
+}
+
 void RelabelTrayMenu(QMenu& menu) {
     for (const auto& item : skin::LoadMenuTexts(skin::kTrayMenu, skin::GetLanguageIndex())) {
         for (QAction* action : menu.actions()) {
@@ -115,8 +174,9 @@ CTrayIcon::~CTrayIcon() {
 
 int CTrayIcon::Create(QWidget* window, std::uint32_t callbackMessage, const QString& tip,
                       int iconNumber, int iconId) {
-    if (!window || !area_->Exists()) {
-        enabled_ = false;
+    enabled_ = false;
+    StopWaitingForArea();
+    if (!window) {
         return 0;
     }
     window_ = window;
@@ -126,12 +186,57 @@ int CTrayIcon::Create(QWidget* window, std::uint32_t callbackMessage, const QStr
     icon_ = LoadProgramIcon(iconNumber);
     currentIcon_ = iconNumber;
     window->installEventFilter(this);
+    if (!area_->Exists()) {
+        waitingForArea_ = true;
+        area_->WatchForArea([this] { OnAreaAppeared(); });
+        return 0;
+    }
+    return AddToArea();
+}
+
+int CTrayIcon::AddToArea() {
     enabled_ = area_->Add(icon_, tip_);
     hidden_ = false;
+    if (enabled_ && area_->DesktopDrawsMenu()) {
+        if (!handedMenu_) {
+            handedMenu_ = BuildMenu();
+            // The desktop asks for the menu's contents just before it shows them.
+            connect(handedMenu_.get(), &QMenu::aboutToShow, this, &CTrayIcon::RefreshMenu);
+            connect(handedMenu_.get(), &QMenu::triggered, this,
+                    [this](QAction* chosen) { PostCommand(chosen->data().toInt()); });
+        }
+        RefreshMenu();
+        area_->SetMenu(handedMenu_.get());
+    }
     return enabled_ ? 1 : 0;
 }
 
+void CTrayIcon::OnAreaAppeared() {
+    if (waitingForArea_ && window_ && area_->Exists()) {
+        StopWaitingForArea();
+        static_cast<void>(AddToArea());
+    }
+}
+
+void CTrayIcon::StopWaitingForArea() {
+    if (waitingForArea_) {
+        waitingForArea_ = false;
+        area_->WatchForArea({});
+    }
+}
+
+void CTrayIcon::RefreshMenu() {
+    if (!handedMenu_) {
+        return;
+    }
+    MarkAutostartItems(*handedMenu_);
+    if (beforeMenu_) {
+        beforeMenu_(*handedMenu_);
+    }
+}
+
 void CTrayIcon::Remove() {
+    StopWaitingForArea();
     if (!enabled_) {
         return;
     }
@@ -140,22 +245,23 @@ void CTrayIcon::Remove() {
 }
 
 void CTrayIcon::SetIcon(int number) {
-    if (!enabled_) {
+    if (!enabled_ && !waitingForArea_) {
         return;
     }
     icon_ = LoadProgramIcon(number);
-    // A hidden icon takes the new picture when it is shown again.
-    if (!hidden_) {
+    // A hidden icon, or one still waiting for a notification area, takes the new picture when
+    // it is shown.
+    if (enabled_ && !hidden_) {
         area_->SetIcon(icon_);
     }
 }
 
 void CTrayIcon::SetTooltipText(const QString& tip) {
-    if (!enabled_) {
+    if (!enabled_ && !waitingForArea_) {
         return;
     }
     tip_ = tip.left(kTipCapacity);
-    if (!hidden_) {
+    if (enabled_ && !hidden_) {
         area_->SetTip(tip_);
     }
 }
@@ -216,6 +322,16 @@ int CTrayIcon::OnTrayNotification(std::uint64_t iconId, std::int64_t mouseMessag
     if (iconId != iconId_) {
         return 0;
     }
+    if (DesktopDrawsMenu()) {
+        if (mouseMessage == kTrayLeftButtonUp || mouseMessage == kTrayMiddleButtonUp) {
+            PostCommand(DefaultCommand());
+        } else if (mouseMessage == kTrayRightButtonUp && handedMenu_) {
+            // A desktop that draws no menu of its own asks for it; the call must not wait.
+            RefreshMenu();
+            handedMenu_->popup(QCursor::pos());
+        }
+        return 1;
+    }
     if (mouseMessage == kTrayRightButtonUp) {
         const std::unique_ptr<QMenu> menu = BuildMenu();
         if (beforeMenu_) {
@@ -225,20 +341,19 @@ int CTrayIcon::OnTrayNotification(std::uint64_t iconId, std::int64_t mouseMessag
             PostCommand(chosen->data().toInt());
         }
     } else if (mouseMessage == kTrayLeftDoubleClick) {
-        PostCommand(defaultItem_ != 0 ? defaultItem_ : kTrayMenuItems.front().command);
+        PostCommand(DefaultCommand());
     }
     return 1;
+}
+
+int CTrayIcon::DefaultCommand() const {
+    return defaultItem_ != 0 ? defaultItem_ : kTrayMenuItems.front().command;
 }
 
 std::unique_ptr<QMenu> CTrayIcon::BuildMenu() const {
     auto menu = std::make_unique<QMenu>();
     for (const TrayMenuItem& item : kTrayMenuItems) {
-        QAction* action = menu->addAction(QString::fromLatin1(item.placeholder));
-        action->setData(item.command);
-        if (item.command == kTrayAutostartCommand) {
-            action->setCheckable(true);
-            action->setChecked(platform::IsAutostartOn());
-        }
+        AddTrayMenuItem(*menu, item.command);
     }
     if (QAction* bold = DefaultAction(*menu)) {
         QFont font = bold->font();

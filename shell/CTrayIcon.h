@@ -2,6 +2,10 @@
 // main window on a double click and offers a small menu (open, about, exit) on a right click. The
 // chosen command reaches the owning window as a command message.
 //
+// Desktops whose notification area is a D-Bus service draw the icon's menu themselves and report
+// a single click (activation) rather than double clicks: there the menu is handed to the desktop
+// once and kept up to date, and a single or middle click opens the window.
+//
 // The icon's mouse notifications travel like the window's other messages: the notification area
 // reports a mouse action, the icon sends its window the callback message {callback message, icon
 // id, mouse message}, and the icon's event filter on that window (its hook) picks the message up
@@ -35,8 +39,14 @@ inline constexpr std::int64_t kTrayMiddleButtonUp = 0x0208;
 QIcon LoadProgramIcon(int number);
 
 // Sets the notification-area menu's item texts from the language file ("MENU_11", "MENU_22",
-// "MENU_33"); the main window's before-menu callback.
+// "MENU_33"); the main window's before-menu callback. Works on any menu holding its items.
 void RelabelTrayMenu(QMenu& menu);
+
+// Adds the notification-area menu's item for `command` to `menu`: its placeholder text and its
+// command as data; the "Start at login" item is checkable and checked while autostart is on.
+QAction* AddTrayMenuItem(QMenu& menu, int command);
+// Checks the "Start at login" items of `menu` while autostart is on.
+void MarkAutostartItems(QMenu& menu);
 
 class CTrayIcon : public QObject {
     Q_OBJECT
@@ -54,6 +64,13 @@ class CTrayIcon : public QObject {
         virtual void SetTip(const QString& tip) = 0;
         // Called with the mouse message of every mouse action on the icon.
         virtual void SetMouseHandler(std::function<void(std::int64_t mouseMessage)> handler) = 0;
+        // Whether the shown icon is a D-Bus item whose menu the desktop draws itself.
+        virtual bool DesktopDrawsMenu() const { return false; }
+        // Hands the icon's menu to the desktop (null: none); only where it draws the menu.
+        virtual void SetMenu(QMenu* /*menu*/) {}
+        // While the icon waits for a notification area: `look` is called from time to time to
+        // see whether one exists now. An empty function stops it.
+        virtual void WatchForArea(std::function<void()> /*look*/) {}
     };
     using BeforeMenuCallback = std::function<void(QMenu& menu)>;
     // Shows the menu at a screen point and returns the chosen item, or null.
@@ -65,7 +82,9 @@ class CTrayIcon : public QObject {
 
     // Shows the icon for `window`. Refuses (0) when there is no notification area or no window;
     // otherwise returns 1 when the icon was added, 0 when adding failed. The result is also the
-    // enabled state: a disabled icon ignores every later icon operation.
+    // enabled state: a disabled icon ignores every later icon operation. Refused for want of a
+    // notification area, the icon keeps its picture and tip up to date and is shown as soon as
+    // one appears.
     int Create(QWidget* window, std::uint32_t callbackMessage, const QString& tip, int iconNumber,
                int iconId);
     void Remove();
@@ -80,8 +99,16 @@ class CTrayIcon : public QObject {
     void SetDefaultItem(int command) { defaultItem_ = command; }
     void SetBeforeMenuCallback(BeforeMenuCallback callback) { beforeMenu_ = std::move(callback); }
 
+    // Brings the handed-over menu up to date (texts, check marks) where the desktop draws it;
+    // elsewhere the menu is built afresh each time it is shown.
+    void RefreshMenu();
+    // Whether the desktop draws the menu and reports single clicks (a D-Bus notification area).
+    bool DesktopDrawsMenu() const { return enabled_ && area_->DesktopDrawsMenu(); }
+
     // A mouse action on icon `iconId`: a right click shows the menu, a double click sends the
-    // default command; anything else does nothing. 1 when the icon is this one, else 0.
+    // default command; anything else does nothing. Where the desktop draws the menu, a single or
+    // middle click sends the default command and a right click pops the handed-over menu up
+    // without waiting. 1 when the icon is this one, else 0.
     virtual int OnTrayNotification(std::uint64_t iconId, std::int64_t mouseMessage);
 
     // The main window's icon switching. SetTrayIcon shows `number` unless it is already current.
@@ -91,6 +118,8 @@ class CTrayIcon : public QObject {
     void UpdateTrayIcon(int mode, int number);
 
     bool IsEnabled() const { return enabled_; }
+    // Whether the desktop has a notification area now.
+    bool AreaExists() const { return area_->Exists(); }
     bool IsHidden() const { return hidden_; }
     int CurrentIcon() const { return currentIcon_; }
     int BaseIcon() const { return baseIcon_; }
@@ -100,9 +129,16 @@ class CTrayIcon : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // The notification-area menu with the default item bold.
+    // The notification-area menu with the default item bold: the one place its items are made.
     std::unique_ptr<QMenu> BuildMenu() const;
+    // Adds the icon now that a notification area exists; hands the menu over where it is drawn
+    // by the desktop.
+    int AddToArea();
+    void OnAreaAppeared();
+    void StopWaitingForArea();
     QAction* DefaultAction(const QMenu& menu) const;
+    // The command of a double click: the default item, or the menu's first item.
+    int DefaultCommand() const;
     void PostCommand(int command) const;
     void OnMouse(std::int64_t mouseMessage);
 
@@ -110,6 +146,10 @@ class CTrayIcon : public QObject {
     MenuPresenter presenter_;
     bool enabled_ = false;
     bool hidden_ = false;
+    // Create was refused only because no notification area existed.
+    bool waitingForArea_ = false;
+    // The menu handed to a desktop that draws it.
+    std::unique_ptr<QMenu> handedMenu_;
     QPointer<QWidget> window_;
     std::uint32_t callbackMessage_ = 0;
     std::uint64_t iconId_ = 0;

@@ -29,3 +29,23 @@ TEST(DialogPlacement, BesideTheKeyWhereThereIsRoomAndAlwaysOnScreen) {
     EXPECT_EQ(PlaceBesideKey(QRect(1366, 0, 1366, 768), QRect(1466, 100, 40, 40), dialog, false),
               QPoint(1506, 140));
 }
+
+// Where the key's place is unknown: centred on the main window, kept on the screen.
+TEST(DialogPlacement, CentredOnTheMainWindowAndKeptOnScreen) {
+    using rx::ui::CentreOnOwner;
+    const QRect screen(0, 0, 1366, 768);
+    const QSize dialog(520, 470);
+    struct Case {
+        const char* name;
+        QRect owner;
+        QPoint at;
+    };
+    const std::vector<Case> cases = {
+        {"in the middle", {100, 50, 1000, 600}, {340, 115}},
+        {"main window partly off to the right", {1000, 100, 1000, 600}, {846, 165}},
+        {"main window above the top", {0, -400, 800, 600}, {140, 0}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CentreOnOwner(screen, c.owner, dialog), c.at) << c.name;
+    }
+}

@@ -149,7 +149,7 @@ TEST_F(DebPackage, DependsOnTheLibrariesItsProgramsLink) {
     const CommandRun depends = Shell(Quoted(RX_DPKG_DEB) + " -f " + Quoted(deb_) + " Depends");
     ASSERT_EQ(depends.exitCode, 0) << depends.out;
     for (const char* library : {"libqt6widgets6", "libqt6gui6", "libqt6core6", "libqt6network6",
-                                "libhidapi-hidraw0", "libstdc++6", "libc6"}) {
+                                "libqt6dbus6", "libhidapi-hidraw0", "libstdc++6", "libc6"}) {
         EXPECT_NE(depends.out.find(std::string(library) + " ("), std::string::npos)
             << library << " in " << depends.out;
     }

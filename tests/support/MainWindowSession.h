@@ -35,7 +35,7 @@ void Pump(int ms);
 // The notification area as the tray icon sees it; records whether the icon is shown.
 class FakeTrayArea : public shell::CTrayIcon::Area {
   public:
-    bool Exists() const override { return true; }
+    bool Exists() const override { return exists; }
     bool Add(const QIcon&, const QString& tip) override {
         shown = true;
         this->tip = tip;
@@ -45,7 +45,18 @@ class FakeTrayArea : public shell::CTrayIcon::Area {
     void SetIcon(const QIcon&) override { ++iconChanges; }
     void SetTip(const QString& tip) override { this->tip = tip; }
     void SetMouseHandler(std::function<void(std::int64_t)>) override {}
+    void WatchForArea(std::function<void()> look) override { this->look = std::move(look); }
+    // The icon looking for a notification area, as the timer of the real one does; the icon may
+    // stop the look from inside it.
+    void LookAgain() {
+        if (const std::function<void()> now = look) {
+            now();
+        }
+    }
 
+    // Whether the desktop has a notification area; `look` is set while the icon waits for one.
+    bool exists = true;
+    std::function<void()> look;
     bool shown = false;
     int iconChanges = 0;
     QString tip;

@@ -39,8 +39,21 @@ class FakeArea : public CTrayIcon::Area {
     void SetMouseHandler(std::function<void(std::int64_t)> handler) override {
         mouse = std::move(handler);
     }
+    bool DesktopDrawsMenu() const override { return drawsMenu; }
+    void SetMenu(QMenu* menu) override { handedMenu = menu; }
+    void WatchForArea(std::function<void()> look) override { this->look = std::move(look); }
+    // The icon looking for a notification area, as the timer of the real one does; the icon may
+    // stop the look from inside it.
+    void LookAgain() {
+        if (const std::function<void()> now = look) {
+            now();
+        }
+    }
 
     bool exists = true;
+    bool drawsMenu = false;
+    QMenu* handedMenu = nullptr;
+    std::function<void()> look;
     bool addSucceeds = true;
     bool shown = false;
     int adds = 0;
@@ -153,7 +166,8 @@ TEST_F(TrayIconTest, CreateRefusesWithoutNotificationAreaOrWindowAndIgnoresLater
     tray_->Show();
     EXPECT_EQ(0, area_->adds);
     EXPECT_EQ(0, area_->iconChanges);
-    EXPECT_TRUE(tray_->TooltipText().isEmpty());
+    // Kept for the icon a notification area appearing later shows.
+    EXPECT_EQ(QStringLiteral("other"), tray_->TooltipText());
     // A right click on a disabled icon reaches nobody.
     Mouse(kTrayRightButtonUp);
     EXPECT_EQ(0, menusShown_);
@@ -317,6 +331,109 @@ TEST_F(TrayIconTest, NotificationForAnotherIconIsNotOurs) {
     QCoreApplication::sendPostedEvents(&window_);
     EXPECT_EQ(0, menusShown_);
     EXPECT_TRUE(window_.Commands().empty());
+}
+
+TEST_F(TrayIconTest, NotificationAreaAppearingLaterGetsTheIcon) {
+    area_->exists = false;
+    EXPECT_EQ(0, tray_->Create(&window_, kCallbackMessage, QStringLiteral("Tip"), kIconNoKeyboard,
+                               kIconId));
+    ASSERT_TRUE(area_->look);
+    // A look while there is still none changes nothing; the icon follows the keyboard meanwhile.
+    area_->LookAgain();
+    EXPECT_EQ(0, area_->adds);
+    tray_->SetTrayIcon(kIconKeyboard);
+    tray_->SetTooltipText(QStringLiteral("Later tip"));
+    EXPECT_EQ(0, area_->iconChanges);
+
+    area_->exists = true;
+    area_->LookAgain();
+    EXPECT_TRUE(tray_->IsEnabled());
+    EXPECT_TRUE(area_->shown);
+    EXPECT_EQ(QStringLiteral("Later tip"), area_->tip);
+    EXPECT_EQ(Picture(LoadProgramIcon(kIconKeyboard)), Picture(area_->icon));
+    Mouse(kTrayLeftDoubleClick);
+    EXPECT_EQ(std::vector<std::uint64_t>{kTrayOpenCommand}, window_.Commands());
+    EXPECT_EQ(1, area_->adds);
+
+    // Once shown, and when removed while waiting, the icon stops looking.
+    EXPECT_FALSE(area_->look);
+    tray_->Remove();
+    area_->exists = false;
+    EXPECT_EQ(0, tray_->Create(&window_, kCallbackMessage, QStringLiteral("Tip"), kIconNoKeyboard,
+                               kIconId));
+    ASSERT_TRUE(area_->look);
+    tray_->Remove();
+    EXPECT_FALSE(area_->look);
+    EXPECT_EQ(1, area_->adds);
+}
+
+// A D-Bus notification area draws the menu itself and reports single clicks (activation).
+class DesktopMenuTrayTest : public TrayIconTest {
+  protected:
+    void SetUp() override {
+        TrayIconTest::SetUp();
+        area_->drawsMenu = true;
+        CreateIcon();
+        ASSERT_NE(nullptr, area_->handedMenu);
+    }
+    QStringList HandedTexts() const {
+        QStringList texts;
+        for (const QAction* action : area_->handedMenu->actions()) {
+            texts << action->text();
+        }
+        return texts;
+    }
+};
+
+TEST_F(DesktopMenuTrayTest, MenuIsHandedOverRelabelledWithBoldDefaultAndPostsTheChoice) {
+    EXPECT_EQ((QStringList{"Show window", "About this", "At login", "Quit"}), HandedTexts());
+    EXPECT_EQ(area_->handedMenu->actions().front(), area_->handedMenu->defaultAction());
+    EXPECT_TRUE(area_->handedMenu->actions().front()->font().bold());
+
+    area_->handedMenu->actions().at(3)->trigger();
+    QCoreApplication::sendPostedEvents(&window_);
+    EXPECT_EQ(std::vector<std::uint64_t>{kTrayExitCommand}, window_.Commands());
+
+    // The language changed: the window asks for a refresh, which relabels the same menu.
+    folder_.WriteLanguageFile("MENU_11=Open it\r\nMENU_22=Info\r\nMENU_33=Leave\r\n");
+    tray_->RefreshMenu();
+    EXPECT_EQ(QStringLiteral("Open it"), HandedTexts().front());
+    EXPECT_EQ(0, menusShown_);
+}
+
+TEST_F(DesktopMenuTrayTest, SingleAndMiddleClicksOpenAndRightClickDoesNotWait) {
+    struct Case {
+        std::int64_t mouse;
+        std::vector<std::uint64_t> commands;
+    };
+    const Case cases[] = {
+        {kTrayLeftButtonUp, {kTrayOpenCommand}},
+        {kTrayMiddleButtonUp, {kTrayOpenCommand}},
+        {kTrayRightButtonUp, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mouse);
+        window_.messages.clear();
+        Mouse(c.mouse);
+        EXPECT_EQ(c.commands, window_.Commands());
+    }
+    // The right click popped the handed-over menu up instead of running a menu of its own.
+    EXPECT_EQ(0, menusShown_);
+    EXPECT_TRUE(area_->handedMenu->isVisible());
+    area_->handedMenu->close();
+}
+
+TEST_F(DesktopMenuTrayTest, StartAtLoginCheckMarkFollowsTheEntryOnRefresh) {
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QAction* item = area_->handedMenu->actions().at(2);
+    for (const bool on : {true, false, true}) {
+        ASSERT_EQ(1, platform::SetAutostart(on, "/usr/bin/rx07b"));
+        // The desktop asks for the menu before it shows it.
+        emit area_->handedMenu->aboutToShow();
+        EXPECT_EQ(on, item->isChecked());
+    }
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(TrayIconTest, ProgramIconsHaveEverySizeAndTheirColours) {

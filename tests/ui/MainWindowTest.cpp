@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTimer>
 #include <QUrl>
 #include <functional>
@@ -17,8 +18,10 @@
 #include "model/KeyCatalogue.h"
 #include "model/KeyStore.h"
 #include "model/LedLayout.h"
+#include "platform/Autostart.h"
 #include "platform/SettingsStore.h"
 #include "platform/StoreLocks.h"
+#include "shell/CAboutDlg.h"
 #include "tests/support/MainWindowSession.h"
 #include "ui/host/WindowState.h"
 #include "ui/main/MainWindowMessages.h"
@@ -116,6 +119,74 @@ TEST(MainWindowStart, KeyboardPulledOutDuringStartLeavesTheWindowClosed) {
     Pump(kSettleMs);
     EXPECT_EQ(session.Tray().CurrentIcon(), rx::kIconNoKeyboard);
     EXPECT_FALSE(session.Window().isVisible());
+}
+
+// The button menu as shown by the menu button: the texts of its items (separators left out) and
+// the item with `text`, if any.
+struct ShownButtonMenu {
+    QStringList texts;
+    QAction* item(const QString& text) const {
+        for (QAction* action : menu->actions()) {
+            if (action->text() == text) {
+                return action;
+            }
+        }
+        return nullptr;
+    }
+    QMenu* menu = nullptr;
+};
+
+ShownButtonMenu ShowButtonMenu(MainWindowSession& session) {
+    session.Window().OnCommand(ui::kMenuButtonId);
+    ShownButtonMenu shown;
+    shown.menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (shown.menu) {
+        for (const QAction* action : shown.menu->actions()) {
+            if (!action->isSeparator()) {
+                shown.texts << action->text();
+            }
+        }
+    }
+    return shown;
+}
+
+// Without a notification area the tray menu's About and "Start at login" are in the button menu,
+// and leave it once a notification area appears and shows the icon.
+TEST(MainWindowTray, ButtonMenuHoldsTheTrayOnlyItemsWhileNoIconIsShown) {
+    MainWindowSession session;
+    session.Area().exists = false;
+    ASSERT_TRUE(session.StartWithKeyboard());
+    EXPECT_FALSE(session.Tray().IsEnabled());
+
+    const QString about = Text(u"MENU_22");
+    const QString autostart = Text(u"MENU_AUTOSTART");
+    ShownButtonMenu shown = ShowButtonMenu(session);
+    ASSERT_NE(shown.menu, nullptr);
+    EXPECT_EQ(shown.texts, (QStringList{Text(u"MENU_1"), Text(u"MENU_2"), Text(u"MENU_FIRMWARE"),
+                                        autostart, about}));
+    // Shown again, it holds them once.
+    shown.menu->close();
+    shown = ShowButtonMenu(session);
+    EXPECT_EQ(shown.texts.count(about), 1);
+    EXPECT_FALSE(shown.item(autostart)->isChecked());
+
+    shown.item(autostart)->trigger();
+    EXPECT_TRUE(platform::IsAutostartOn());
+    shown.item(about)->trigger();
+    ASSERT_NE(shell::CAboutDlg::Instance(), nullptr);
+    EXPECT_TRUE(shell::CAboutDlg::Instance()->isVisible());
+    shell::CAboutDlg::CloseAbout();
+    shown.menu->close();
+    shown = ShowButtonMenu(session);
+    EXPECT_TRUE(shown.item(autostart)->isChecked());
+    shown.menu->close();
+
+    session.Area().exists = true;
+    session.Area().LookAgain();
+    EXPECT_TRUE(session.Area().shown);
+    shown = ShowButtonMenu(session);
+    EXPECT_EQ(shown.texts, (QStringList{Text(u"MENU_1"), Text(u"MENU_2"), Text(u"MENU_FIRMWARE")}));
+    shown.menu->close();
 }
 
 TEST(MainWindowKeys, AssignedKeysAreMarkedAndNamedInTheirPrompts) {

@@ -1,8 +1,24 @@
 #include "ui/dialogs/DialogPlacement.h"
 
+#include <QGuiApplication>
 #include <algorithm>
 
 namespace rx::ui {
+
+namespace {
+
+// `at` moved so that the dialog lies on the screen as far as it fits, its top left corner first.
+QPoint KeptOnScreen(const QRect& screen, QPoint at, QSize dialog) {
+    const int x =
+        std::clamp(at.x(), screen.left(),
+                   std::max(screen.left(), screen.left() + screen.width() - dialog.width()));
+    const int y =
+        std::clamp(at.y(), screen.top(),
+                   std::max(screen.top(), screen.top() + screen.height() - dialog.height()));
+    return {x, y};
+}
+
+}  // namespace
 
 QPoint PlaceBesideKey(const QRect& screen, const QRect& key, QSize dialog, bool centred) {
     const int w = dialog.width();
@@ -30,11 +46,18 @@ QPoint PlaceBesideKey(const QRect& screen, const QRect& key, QSize dialog, bool 
         }
     }
     // No side has room: beside the key as far as the screen allows.
-    const int x = std::clamp(right, screen.left(),
-                             std::max(screen.left(), screen.left() + screen.width() - w));
-    const int y = std::clamp(bottom, screen.top(),
-                             std::max(screen.top(), screen.top() + screen.height() - h));
-    return {x, y};
+    return KeptOnScreen(screen, {right, bottom}, dialog);
+}
+
+QPoint CentreOnOwner(const QRect& screen, const QRect& owner, QSize dialog) {
+    return KeptOnScreen(screen,
+                        {owner.left() + (owner.width() - dialog.width()) / 2,
+                         owner.top() + (owner.height() - dialog.height()) / 2},
+                        dialog);
+}
+
+bool ProgramPlacesWindows() {
+    return QGuiApplication::platformName() != QLatin1String("wayland");
 }
 
 }  // namespace rx::ui

@@ -373,7 +373,13 @@ void Vantor_DlgComposite::Place() {
     if (controls::CPngButton* button = KeyButton(targetControl_)) {
         key = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
     }
-    move(PlaceBesideKey(area, key, size(), macroOnly_));
+    const bool keyPlaced = macroOnly_ || (!key.isEmpty() && area.contains(key));
+    if (ProgramPlacesWindows() && keyPlaced) {
+        move(PlaceBesideKey(area, key, size(), macroOnly_));
+    } else {
+        // A compositor that places windows itself ignores the position.
+        move(CentreOnOwner(area, host_.Window().frameGeometry(), size()));
+    }
 }
 
 // ----- pages -----

@@ -15,10 +15,13 @@
 #include "model/WorkingCopy.h"
 #include "platform/Autostart.h"
 #include "platform/StoreLocks.h"
+#include "platform/qt/DesktopNotification.h"
 #include "shell/MainWindowSteps.h"
 #include "shell/Trace.h"
 #include "skin/KeyboardAccessText.h"
 #include "skin/qt/Placement.h"
+#include "ui/dialogs/DialogPlacement.h"
+#include "ui/dialogs/FixedText.h"
 #include "ui/main/ColourPicker.h"
 #include "ui/main/FlipKeys.h"
 #include "ui/main/KeyAssignmentOpener.h"
@@ -34,6 +37,9 @@ constexpr int kFrameValue = 50;
 constexpr int kProgressFrameCount = 10;
 constexpr int kProgressPeriodMs = 50;
 constexpr qint64 kBusyPictureMinimumMs = 100;
+constexpr std::u16string_view kNoTrayNoticeFixed =
+    u"This desktop has no notification area, so the program runs without an icon. Start it "
+    u"again to open its window.";
 
 int ClampLanguage(std::int64_t index) {
     return index < 0 || index > 3 ? 0 : static_cast<int>(index);
@@ -214,10 +220,16 @@ void CVantorDlg::OnOpen() {
     // was not 0; presence sets it only once the window handled the arrival, which may still wait
     // for an answer (the safety copy's offer).
     if (presence_->RememberedIcon() == kIconKeyboard || state_.KeyboardConnected()) {
+        if (!ProgramPlacesWindows()) {
+            // The compositor alone un-minimises or raises a window, and does not say that it
+            // minimised one: a window shown anew is surely on top.
+            hide();
+        }
         setWindowFlags((windowFlags() & ~Qt::Tool) | Qt::Window);
         showNormal();
         raise();
         activateWindow();
+        shell::Trace("window shown");
         return;
     }
     const int language = services_.language.Index();
@@ -232,6 +244,29 @@ void CVantorDlg::ToggleAutostart() {
         services_.prompt.Message(services_.language.Text(u"MAIN_AUTOSTART_FAILED"), u"",
                                  platform::PromptButtons::Ok, platform::PromptIcon::Warning, true);
     }
+    // A menu the desktop keeps shows the entry as it now is.
+    tray_->RefreshMenu();
+}
+
+bool CVantorDlg::HiddenStartReachable() {
+    if (tray_->AreaExists()) {
+        return true;
+    }
+    const QString caption = Text(u"MAIN_CAPTION");
+    const bool told =
+        platform::ShowDesktopNotification(caption, caption,
+                                          QString::fromStdU16String(services_.language.TextOr(
+                                              u"MAIN_NO_TRAY_NOTICE", kNoTrayNoticeFixed))) == 1;
+    shell::Trace(told ? "no tray: notified" : "no tray: window opens with the keyboard");
+    return told;
+}
+
+void CVantorDlg::Minimise() {
+    if (!ProgramPlacesWindows() && tray_->IsEnabled()) {
+        hide();
+        return;
+    }
+    showMinimized();
 }
 
 void CVantorDlg::OnKeyboardConnected() {
@@ -414,6 +449,7 @@ void CVantorDlg::OnLanguage(std::int64_t languageIndex) {
         part->OnLanguage(language);
     }
     prompts_->SetLanguage(language);
+    tray_->RefreshMenu();
     std::lock_guard lock(platform::KeyStoreLock());
     RefreshKeyPrompts();
 }

@@ -130,6 +130,13 @@ class CVantorDlg : public controls::CBaseDialog, public MainWindowHost {
     void OnStateChanged(WindowState::Field field);
     void OnInit();
     void OnOpen();
+    // Whether a start hidden by "/Start" leaves a way to the window: the tray icon, or, where the
+    // desktop has no notification area, a desktop notification that says how to open it (sent
+    // here). Without either the window opens when the keyboard is found.
+    bool HiddenStartReachable();
+    // The minimise button: to the task bar, or behind the tray icon where the program could not
+    // take a minimised window back (Wayland).
+    void Minimise();
     // Says once per start that the keyboard is attached but this user may not open it.
     void ShowKeyboardAccessNotice();
     // The tray menu's "Start at login": the per-user autostart entry on or off.

@@ -4,6 +4,7 @@
 // folder and the lighting model, the window mark and named events, and the posted INIT that
 // creates the tray icon.
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <mutex>
 #include <string>
 
@@ -24,6 +25,7 @@
 #include "ui/main/LightingEditor.h"
 #include "ui/main/MainWindowMessages.h"
 #include "ui/main/ProfileCommands.h"
+#include "ui/main/TrayMenuStandIn.h"
 
 namespace rx::ui {
 
@@ -77,6 +79,11 @@ int CVantorDlg::OnInitDialog() {
                    Qt::WindowSystemMenuHint);
     shell::SetWindowMark(this);
     setWindowTitle(Text(u"MAIN_CAPTION"));
+    // The name desktops show for the program, its tray item's title among them; the desktop
+    // entry keeps naming the program's windows to the desktop (the Wayland application id).
+    QCoreApplication::setApplicationName(windowTitle());
+    QGuiApplication::setApplicationDisplayName(windowTitle());
+    QGuiApplication::setDesktopFileName(QStringLiteral("rx07b"));
     shell::CreateNamedEvents();
 
     // The window's own messages are open until it closes, which cannot have happened yet.
@@ -105,7 +112,7 @@ int CVantorDlg::StartDevicePresence() {
     exchange_ = bound.exchange;
     presence_ = std::make_unique<device::DevicePresence>(*exchange_, services_.writeIndicator,
                                                          services_.keyboardState, deviceThreads_);
-    if (startHiddenAsked_) {
+    if (startHiddenAsked_ && HiddenStartReachable()) {
         presence_->SetStartHidden();
     }
     libraryGate_->Open();
@@ -152,6 +159,8 @@ void CVantorDlg::ComposeParts() {
     profileCommands_ = &AddPart<ProfileCommands>(*this, state_, services_);
     colourPicker_ = &AddPart<ColourPicker>(*this, state_, services_.keyStore, services_.language);
     flipKeys_ = &AddPart<FlipKeys>(*this, services_.settings, pictures_);
+    AddPart<TrayMenuStandIn>(*this, profileCommands_->ButtonMenu(),
+                             [this] { return tray_->IsEnabled(); });
     RefreshKeyPrompts();
 }
 
@@ -178,7 +187,7 @@ void CVantorDlg::RegisterCommands() {
     commands_.Add(
         kHelpId, [this](int) { OpenHelp(); }, kRuns);
     commands_.Add(
-        kMinimizeId, [this](int) { showMinimized(); }, kRuns);
+        kMinimizeId, [this](int) { Minimise(); }, kRuns);
     for (int id : {kCloseId, kTrayExitCommand, kCommandMenuExit}) {
         commands_.Add(
             id, [this](int) { CloseProgram(); }, kRuns);

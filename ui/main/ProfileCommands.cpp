@@ -403,9 +403,12 @@ void ProfileCommands::RelabelButtonMenu() {
             case kBackupCommand:
                 item->setText(QString::fromStdU16String(services_.language.Text(u"MENU_2")));
                 break;
-            default:
+            case kFirmwareUpdateCommand:
                 item->setText(QString::fromStdU16String(
                     services_.language.TextOr(u"MENU_FIRMWARE", kFirmwareMenuFixed)));
+                break;
+            default:
+                // Items other parts of the window add keep their own texts.
                 break;
         }
     }

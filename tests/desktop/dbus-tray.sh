@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The program where the notification area is a D-Bus service (a StatusNotifierWatcher with a
+# host, as desktop panels run it), on a virtual X display and a private session bus: its item
+# carries the program's name as its title and its tooltip, Activate opens the window, and the
+# menu is handed to the desktop: readable over dbusmenu, with its Exit item ending the program.
+#
+#   tests/desktop/dbus-tray.sh BUILD_FOLDER BUS_STAND_IN
+#
+# Exit code 77 (skipped) when a command it needs is missing.
+set -euo pipefail
+for c in xvfb-run:xvfb dbus-run-session:dbus-bin gdbus:libglib2.0-bin \
+         status-notifier-watcher:haskell-status-notifier-item-utils; do
+    command -v "${c%%:*}" >/dev/null || { echo "SKIPPED: no ${c%%:*} (${c#*:})" >&2; exit 77; }
+done
+if [[ "${3:-}" != --inside ]]; then
+    exec xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- "$0" "$1" "$2" --inside
+fi
+build=$(cd "$1" && pwd)
+stand_in=$2
+source "$(dirname "$0")/session.sh"
+export QT_QPA_PLATFORM=xcb
+
+status-notifier-watcher >/dev/null 2>&1 &
+helpers+=($!)
+for _ in $(seq 100); do
+    gdbus introspect --session -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher \
+        >/dev/null 2>&1 && break
+    sleep 0.1
+done
+"$stand_in" host > "$work/host" &
+helpers+=($!)
+for _ in $(seq 100); do
+    grep -q ready "$work/host" && break
+    sleep 0.1
+done
+grep -q ready "$work/host" || fail "the stand-in panel did not register"
+
+# Started hidden, as at login: the tray icon is the way to the window.
+start_program /Start
+program=${pids[0]}
+wait_trace "icon 141"
+watcher() {  # watcher PROPERTY: a property of the watcher as gdbus prints it
+    gdbus call --session -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher \
+        -m org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher "$1"
+}
+# An entry is a bus name, or a bus name and the item's object path.
+entry=
+for _ in $(seq 50); do
+    entry=$(watcher RegisteredStatusNotifierItems | grep -o "'[^']*'" | head -n 1 | tr -d "'" || true)
+    [[ -n "$entry" ]] && break
+    sleep 0.2
+done
+[[ -n "$entry" ]] || fail "no item registered with the watcher: $(watcher RegisteredStatusNotifierItems)"
+item=${entry%%/*}
+path=/StatusNotifierItem
+[[ "$entry" == */* ]] && path=/${entry#*/}
+property() {
+    gdbus call --session -d "$item" -o "$path" \
+        -m org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem "$1"
+}
+title=$(property Title)
+[[ "$title" == *"'$caption'"* ]] || fail "title $title, not the caption $caption"
+tip=$(property ToolTip)
+[[ "$tip" == *"'$(text KEYBOARD_TRAY_DESC)'"* ]] || fail "tooltip $tip"
+menu=$(property Menu | grep -o "'/[^']*'" | tr -d "'")
+[[ -n "$menu" && "$menu" != /NO_DBUSMENU ]] || fail "the menu is not handed over: $(property Menu)"
+
+# What a panel does on a click: Activate opens the window; the call returns at once.
+lines=$(trace_lines)
+gdbus call --session -d "$item" -o "$path" -m org.kde.StatusNotifierItem.Activate 0 0 \
+    >/dev/null || fail "Activate was refused"
+wait_trace "window shown" "$lines"
+
+layout=$(gdbus call --session -d "$item" -o "$menu" -m com.canonical.dbusmenu.GetLayout -- 0 -1 '[]')
+for key in MENU_11 MENU_22 MENU_AUTOSTART MENU_33; do
+    [[ "$layout" == *"'label': <'$(text "$key")'>"* ]] || fail "no $key item in the menu: $layout"
+done
+# The Exit item's id, from "(<(id, {... 'label': <'Exit'> ...}, [])>" in the layout.
+exit_id=$(grep -oP "\((\d+), \{[^}]*'label': <'\Q$(text MENU_33)\E'>" <<<"$layout" |
+    grep -oP '^\(\K\d+')
+[[ -n "$exit_id" ]] || fail "no id for the Exit item: $layout"
+gdbus call --session -d "$item" -o "$menu" -m com.canonical.dbusmenu.Event \
+    "$exit_id" clicked '<0>' 0 >/dev/null || fail "the menu refused the click"
+wait_gone "$program"
+pids=()
+echo "D-Bus tray: title \"$caption\", Activate opened the window, menu exit ended the program"
