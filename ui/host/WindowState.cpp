@@ -31,4 +31,8 @@ void WindowState::SetKeyboardBusy(bool busy) {
     Set(keyboardBusy_, busy, Field::KeyboardBusy);
 }
 
+void WindowState::SetKeyDialogOpen(bool open) {
+    Set(keyDialogOpen_, open, Field::KeyDialogOpen);
+}
+
 }  // namespace rx::ui

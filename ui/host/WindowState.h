@@ -1,6 +1,6 @@
 // What the main window is in the middle of, shared by the window and its parts: the profile shown,
-// whether edits wait for Apply, colour-pick mode, lighting edit mode and whether the keyboard is
-// busy with a write. Every change is announced to the listeners; setting a value it already has
+// whether edits wait for Apply, colour-pick mode, lighting edit mode, whether the keyboard is
+// busy with a write and whether the key assignment dialog is open. Every change is announced to the listeners; setting a value it already has
 // announces nothing. UI thread only.
 #pragma once
 
@@ -16,7 +16,8 @@ class WindowState : public QObject {
         ChangesPending,
         ColourPickMode,
         LightingEditMode,
-        KeyboardBusy
+        KeyboardBusy,
+        KeyDialogOpen
     };
 
     int CurrentProfile() const { return currentProfile_; }
@@ -33,6 +34,9 @@ class WindowState : public QObject {
     // A write to the keyboard runs away from the UI thread; set and cleared around such writes.
     bool KeyboardBusy() const { return keyboardBusy_; }
     void SetKeyboardBusy(bool busy);
+    // The key assignment dialog is open: no profile may change under it.
+    bool KeyDialogOpen() const { return keyDialogOpen_; }
+    void SetKeyDialogOpen(bool open);
 
   signals:
     void Changed(rx::ui::WindowState::Field field);
@@ -46,6 +50,7 @@ class WindowState : public QObject {
     bool colourPickMode_ = false;
     bool lightingEditMode_ = false;
     bool keyboardBusy_ = false;
+    bool keyDialogOpen_ = false;
 };
 
 }  // namespace rx::ui
