@@ -25,7 +25,8 @@ struct TrayMenuItem {
 };
 constexpr std::array kTrayMenuItems{
     TrayMenuItem{kTrayOpenCommand, "Open"}, TrayMenuItem{kTrayAboutCommand, "About"},
-    TrayMenuItem{kTrayAutostartCommand, "Start at login"}, TrayMenuItem{kTrayExitCommand, "Exit"}};
+    TrayMenuItem{kTrayAutostartCommand, "Start at login"},
+    TrayMenuItem{kTrayRulesCommand, "Profile rules..."}, TrayMenuItem{kTrayExitCommand, "Exit"}};
 
 // The desktop's notification area through QSystemTrayIcon.
 class SystemTrayArea final : public CTrayIcon::Area {
@@ -126,7 +127,7 @@ int CTrayIcon::Create(QWidget* window, std::uint32_t callbackMessage, const QStr
     icon_ = LoadProgramIcon(iconNumber);
     currentIcon_ = iconNumber;
     window->installEventFilter(this);
-    enabled_ = area_->Add(icon_, tip_);
+    enabled_ = area_->Add(icon_, ShownTip());
     hidden_ = false;
     return enabled_ ? 1 : 0;
 }
@@ -156,8 +157,19 @@ void CTrayIcon::SetTooltipText(const QString& tip) {
     }
     tip_ = tip.left(kTipCapacity);
     if (!hidden_) {
-        area_->SetTip(tip_);
+        area_->SetTip(ShownTip());
     }
+}
+
+void CTrayIcon::SetStatusLine(const QString& line) {
+    statusLine_ = line;
+    if (enabled_ && !hidden_) {
+        area_->SetTip(ShownTip());
+    }
+}
+
+QString CTrayIcon::ShownTip() const {
+    return (statusLine_.isEmpty() ? tip_ : tip_ + u'\n' + statusLine_).left(kTipCapacity);
 }
 
 void CTrayIcon::Hide() {
@@ -172,7 +184,7 @@ void CTrayIcon::Show() {
     if (!enabled_) {
         return;
     }
-    area_->Add(icon_, tip_);
+    area_->Add(icon_, ShownTip());
     hidden_ = false;
 }
 

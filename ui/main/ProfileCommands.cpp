@@ -12,6 +12,7 @@
 #include "model/ProfileFile.h"
 #include "model/UserColourFile.h"
 #include "model/WorkingCopy.h"
+#include "platform/ProgramMessages.h"
 #include "platform/StoreLocks.h"
 #include "ui/dialogs/CVantor_DlgProfile.h"
 #include "ui/dialogs/CVantor_DlgUpdate.h"
@@ -46,7 +47,7 @@ QString Text(std::u16string_view key) {
 ProfileCommands::ProfileCommands(MainWindowHost& host, WindowState& state,
                                  MainWindowServices& services)
     : host_(host), state_(state), services_(services) {
-    for (int id : {kRestoreCommand, kBackupCommand, kFirmwareUpdateCommand}) {
+    for (int id : {kRestoreCommand, kBackupCommand, kFirmwareUpdateCommand, kTrayRulesCommand}) {
         QAction* item = buttonMenu_.addAction(QString());
         item->setData(id);
         QObject::connect(item, &QAction::triggered, &buttonMenu_,
@@ -246,6 +247,16 @@ void ProfileCommands::SwitchProfile(int profile, SwitchDone then) {
     }
 }
 
+int ProfileCommands::SwitchUnasked(int profile) {
+    if (profile < 0 || profile >= device::kProfileCount || asking_ || state_.ChangesPending() ||
+        state_.KeyDialogOpen() || host_.KeyDialogOpen() || state_.KeyboardBusy() ||
+        (manager_ && manager_->Modified())) {
+        return 0;
+    }
+    OnProfileButton(profile);
+    return 1;
+}
+
 void ProfileCommands::BuildProfileMenu() {
     profileMenu_.clear();
     const auto add = [this](const QString& text, int id) {
@@ -333,6 +344,9 @@ void ProfileCommands::RelabelButtonMenu() {
                 break;
             case kBackupCommand:
                 item->setText(Text(u"MENU_2"));
+                break;
+            case kTrayRulesCommand:
+                item->setText(Text(u"MENU_RULES"));
                 break;
             default:
                 item->setText(
