@@ -3,6 +3,7 @@
 // "leave as it is" or without a keyboard.
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTest>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -97,7 +98,7 @@ TEST_F(Follower, SwitchWaitsForTheWindowAndGoesWhenItsStateClears) {
         c.hold(state_, true);
         follower->OnFront(kGame);
         // The settle timer fires and the switch is refused; unrelated changes do not help.
-        QTRY_VERIFY_WITH_TIMEOUT(!follower->Settling(), 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !follower->Settling(); }, 5000));
         state_.SetColourPickMode(true);
         state_.SetColourPickMode(false);
         EXPECT_TRUE(keyboard_.switches.empty());
@@ -131,7 +132,7 @@ TEST_F(Follower, LeaveOffOrNoKeyboardSwitchNothingUntilTheyChange) {
     // Without a keyboard the game's rule waits for one.
     keyboard_.active = 0;
     follower->OnFront(kGame);
-    QTRY_VERIFY_WITH_TIMEOUT(!follower->Settling(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !follower->Settling(); }, 5000));
     EXPECT_TRUE(keyboard_.switches.empty());
     keyboard_.active = 3;
     follower->Reconsider();

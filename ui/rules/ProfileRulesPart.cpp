@@ -4,6 +4,7 @@
 #include "lang/TextFormat.h"
 #include "platform/IniSettingsStore.h"
 #include "platform/ProgramMessages.h"
+#include "shell/Trace.h"
 #include "ui/main/CommandTable.h"
 #include "ui/main/MainWindowControlIds.h"
 #include "ui/main/ProfileCommands.h"
@@ -36,6 +37,7 @@ ProfileRulesPart::ProfileRulesPart(MainWindowHost& host, WindowState& state,
                      return cached >= 0 && cached < device::kProfileCount ? cached + 1 : 0;
                  },
                  [&profiles](int profile) { return profiles.SwitchUnasked(profile - 1); }}) {
+    shell::Trace(watcher_ ? "front window watched" : "front window not told");
     // Where nothing tells the window in front, the feature stays off whatever the file says.
     if (watcher_) {
         follower_.SetRules(file_.Rules());
