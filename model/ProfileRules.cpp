@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "device/Commands.h"
 #include "platform/TextCodec.h"
 
 namespace rx::model {
@@ -12,10 +13,9 @@ constexpr std::u16string_view kEnabledName = u"Enabled";
 constexpr std::u16string_view kDefaultName = u"Default";
 constexpr std::u16string_view kCountName = u"Count";
 constexpr std::u16string_view kRulePrefix = u"Rule";
-constexpr int kProfileCount = 3;
 
 bool ValidProfile(int profile) {
-    return profile >= 1 && profile <= kProfileCount;
+    return profile >= 1 && profile <= device::kProfileCount;
 }
 
 bool SameName(std::u16string_view a, std::u16string_view b) {
@@ -104,8 +104,9 @@ int SetRule(ProfileRules& rules, std::u16string_view application, int profile) {
 
 int RemoveRule(ProfileRules& rules, std::u16string_view application) {
     const std::u16string name = TrimApplication(application);
-    const auto found = std::find_if(rules.rules.begin(), rules.rules.end(),
-                                    [&](const ProfileRule& r) { return SameName(r.application, name); });
+    const auto found =
+        std::find_if(rules.rules.begin(), rules.rules.end(),
+                     [&](const ProfileRule& r) { return SameName(r.application, name); });
     if (found == rules.rules.end()) {
         return 0;
     }
@@ -118,9 +119,9 @@ ProfileRules ReadProfileRules(platform::SettingsStore& store) {
     ProfileRules rules;
     rules.enabled = store.ReadDword(key, kEnabledName).value_or(0) == 1;
     const std::uint32_t defaultProfile = store.ReadDword(key, kDefaultName).value_or(0);
-    rules.defaultProfile =
-        ValidProfile(static_cast<int>(defaultProfile)) ? static_cast<int>(defaultProfile)
-                                                       : kLeaveProfile;
+    rules.defaultProfile = ValidProfile(static_cast<int>(defaultProfile))
+                               ? static_cast<int>(defaultProfile)
+                               : kLeaveProfile;
     const std::uint32_t count =
         std::min<std::uint32_t>(store.ReadDword(key, kCountName).value_or(0), kMaxRuleCount);
     for (int n = 1; n <= static_cast<int>(count); ++n) {
@@ -134,12 +135,15 @@ ProfileRules ReadProfileRules(platform::SettingsStore& store) {
 
 int WriteProfileRules(platform::SettingsStore& store, const ProfileRules& rules) {
     const std::u16string key = ProfileRulesKey();
-    int ok = store.WriteDword(key, kEnabledName, rules.enabled ? 1 : 0) == 1 &&
-             store.WriteDword(key, kDefaultName, static_cast<std::uint32_t>(rules.defaultProfile)) == 1;
+    int ok =
+        store.WriteDword(key, kEnabledName, rules.enabled ? 1 : 0) == 1 &&
+        store.WriteDword(key, kDefaultName, static_cast<std::uint32_t>(rules.defaultProfile)) == 1;
     for (std::size_t i = 0; ok && i < rules.rules.size(); ++i) {
-        ok = store.WriteString(key, RuleName(static_cast<int>(i) + 1), FormatRule(rules.rules[i])) == 1;
+        ok = store.WriteString(key, RuleName(static_cast<int>(i) + 1),
+                               FormatRule(rules.rules[i])) == 1;
     }
-    return ok && store.WriteDword(key, kCountName, static_cast<std::uint32_t>(rules.rules.size())) == 1
+    return ok && store.WriteDword(key, kCountName,
+                                  static_cast<std::uint32_t>(rules.rules.size())) == 1
                ? 1
                : 0;
 }

@@ -19,8 +19,7 @@ constexpr const char* kPluginName = "rx07b-front-window";
 
 QDBusMessage Call(const QString& path, const char* interface, const char* method,
                   const QVariantList& arguments = {}) {
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kKWinService, path, interface, method);
+    QDBusMessage call = QDBusMessage::createMethodCall(kKWinService, path, interface, method);
     call.setArguments(arguments);
     return call;
 }
@@ -76,8 +75,8 @@ bool KWinFrontWindow::LoadScript(const QString& scriptFolder) {
     script.close();
     // A copy that ended without unloading left its script behind, calling a name now gone.
     bus_.call(Call(kScriptingPath, kScriptingInterface, "unloadScript", {kPluginName}));
-    const QDBusReply<int> id = bus_.call(Call(kScriptingPath, kScriptingInterface, "loadScript",
-                                              {script.fileName(), kPluginName}));
+    const QDBusReply<int> id = bus_.call(
+        Call(kScriptingPath, kScriptingInterface, "loadScript", {script.fileName(), kPluginName}));
     if (!id.isValid() || id.value() < 0) {
         return false;
     }

@@ -32,8 +32,7 @@ class KWinFrontWindow final : public FrontWindowWatcher, protected QDBusContext 
 
   public slots:
     // Called by the script for each activated window.
-    Q_SCRIPTABLE void Activated(const QString& resourceClass, const QString& resourceName,
-                                int pid);
+    Q_SCRIPTABLE void Activated(const QString& resourceClass, const QString& resourceName, int pid);
 
   private:
     explicit KWinFrontWindow(QDBusConnection bus);

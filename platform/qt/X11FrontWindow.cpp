@@ -107,8 +107,8 @@ void X11FrontWindow::OnReadable() {
 
 void X11FrontWindow::ReadActiveWindow() {
     const auto reply = Own(xcb_get_property_reply(
-        connection_,
-        xcb_get_property(connection_, 0, root_, activeAtom_, XCB_ATOM_WINDOW, 0, 1), nullptr));
+        connection_, xcb_get_property(connection_, 0, root_, activeAtom_, XCB_ATOM_WINDOW, 0, 1),
+        nullptr));
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) {
         return;
     }
@@ -171,7 +171,8 @@ std::vector<FrontApplication> X11FrontWindow::OpenWindows() {
         }
     }
     // Events queued while waiting for the replies are read from the event loop.
-    QMetaObject::invokeMethod(this, [this] { OnReadable(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { OnReadable(); }, Qt::QueuedConnection);
     return windows;
 }
 

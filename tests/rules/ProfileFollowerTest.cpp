@@ -48,8 +48,7 @@ class Follower : public ::testing::Test {
         test::EnsureApplication();
         keyboard_.clock.start();
     }
-    std::unique_ptr<ProfileFollower> Make(ProfileFollower::Timing timing,
-                                          int defaultProfile = 1) {
+    std::unique_ptr<ProfileFollower> Make(ProfileFollower::Timing timing, int defaultProfile = 1) {
         auto follower = std::make_unique<ProfileFollower>(
             state_, keyboard_.Port(), timing, [this] { return keyboard_.clock.elapsed(); });
         follower->SetRules({true, defaultProfile, {{u"barsgame", 2}}});

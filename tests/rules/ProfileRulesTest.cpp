@@ -88,8 +88,9 @@ TEST(ProfileRules, SetReplacesTheSameApplicationAndRefusesBadInputUnchanged) {
 
     ProfileRules full;
     for (int i = 0; i < kMaxRuleCount; ++i) {
-        ASSERT_EQ(SetRule(full, u"app" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
-                                    std::u16string(1, static_cast<char16_t>(u'A' + i / 26)),
+        ASSERT_EQ(SetRule(full,
+                          u"app" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
+                              std::u16string(1, static_cast<char16_t>(u'A' + i / 26)),
                           1),
                   1);
     }

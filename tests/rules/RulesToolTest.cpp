@@ -49,10 +49,18 @@ TEST_F(RulesTool, CommandsEditWhatListShows) {
 TEST_F(RulesTool, BadInputGivesOneLineAndChangesNothing) {
     ASSERT_EQ(Tool("add barsgame 2").exitCode, 0);
     const std::string before = SettingsFile();
-    const char* bad[] = {"add barsgame 0", "add barsgame 4", "add barsgame two",
-                         "add '' 2",       "add '  ' 1",     "add barsgame",
-                         "remove nosuch",  "default 5",      "default",
-                         "frobnicate",     "",               "on now"};
+    const char* bad[] = {"add barsgame 0",
+                         "add barsgame 4",
+                         "add barsgame two",
+                         "add '' 2",
+                         "add '  ' 1",
+                         "add barsgame",
+                         "remove nosuch",
+                         "default 5",
+                         "default",
+                         "frobnicate",
+                         "",
+                         "on now"};
     for (const char* args : bad) {
         const test::ToolRun run = Tool(args);
         EXPECT_EQ(run.exitCode, 1) << args;

@@ -65,8 +65,8 @@ int RunRules(const std::vector<std::string>& args, platform::SettingsStore& stor
             return Fail(err, "the profile must be 1, 2 or 3");
         }
         if (model::SetRule(rules, application, profile) != 1) {
-            return Fail(err, "there are already " + std::to_string(model::kMaxRuleCount) +
-                                 " rules");
+            return Fail(err,
+                        "there are already " + std::to_string(model::kMaxRuleCount) + " rules");
         }
     } else if (command == "remove" && words == 2) {
         if (model::RemoveRule(rules, platform::FromUtf8(args[2])) != 1) {

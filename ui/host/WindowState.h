@@ -1,7 +1,7 @@
 // What the main window is in the middle of, shared by the window and its parts: the profile shown,
 // whether edits wait for Apply, colour-pick mode, lighting edit mode, whether the keyboard is
-// busy with a write and whether the key assignment dialog is open. Every change is announced to the listeners; setting a value it already has
-// announces nothing. UI thread only.
+// busy with a write and whether the key assignment dialog is open. Every change is announced to the
+// listeners; setting a value it already has announces nothing. UI thread only.
 #pragma once
 
 #include <QObject>

@@ -31,12 +31,11 @@ ProfileRulesPart::ProfileRulesPart(MainWindowHost& host, WindowState& state,
       tray_(tray),
       watcher_(std::move(watcher)),
       file_(services.settings, SettingsFileOf(services.settings)),
-      follower_(state,
-                {[this] {
-                     const int cached = services_.keyboardState.CachedProfile();
-                     return cached >= 0 && cached < device::kProfileCount ? cached + 1 : 0;
-                 },
-                 [&profiles](int profile) { return profiles.SwitchUnasked(profile - 1); }}) {
+      follower_(state, {[this] {
+                            const int cached = services_.keyboardState.CachedProfile();
+                            return cached >= 0 && cached < device::kProfileCount ? cached + 1 : 0;
+                        },
+                        [&profiles](int profile) { return profiles.SwitchUnasked(profile - 1); }}) {
     shell::Trace(watcher_ ? "front window watched" : "front window not told");
     // Where nothing tells the window in front, the feature stays off whatever the file says.
     if (watcher_) {
@@ -107,9 +106,10 @@ void ProfileRulesPart::OpenWindow() {
 void ProfileRulesPart::ShowChoice(const model::RuleChoice& choice) {
     chosenProfile_ = choice.profile;
     const auto& rules = follower_.Rules().rules;
-    chosenBy_ = choice.rule >= 0 && choice.rule < static_cast<int>(rules.size())
-                    ? QString::fromStdU16String(rules[static_cast<std::size_t>(choice.rule)].application)
-                    : QString();
+    chosenBy_ =
+        choice.rule >= 0 && choice.rule < static_cast<int>(rules.size())
+            ? QString::fromStdU16String(rules[static_cast<std::size_t>(choice.rule)].application)
+            : QString();
     ShowStatus();
 }
 
@@ -122,9 +122,9 @@ void ProfileRulesPart::ShowStatus() {
             chosenBy_.isEmpty()
                 ? skin::FormatText(skin::LoadText(u"RULES_STATUS_DEFAULT", language),
                                    {static_cast<std::int64_t>(chosenProfile_)})
-                : skin::FormatText(skin::LoadText(u"RULES_STATUS_RULE", language),
-                                   {static_cast<std::int64_t>(chosenProfile_),
-                                    std::u16string_view(by)}));
+                : skin::FormatText(
+                      skin::LoadText(u"RULES_STATUS_RULE", language),
+                      {static_cast<std::int64_t>(chosenProfile_), std::u16string_view(by)}));
     }
     tray_.SetStatusLine(status);
     for (int p = 0; p < device::kProfileCount; ++p) {

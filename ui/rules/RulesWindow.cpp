@@ -109,7 +109,8 @@ void RulesWindow::SetTexts() {
     enabled_.setText(Text(u"RULES_ENABLE"));
     unsupported_.setText(Text(u"RULES_UNSUPPORTED"));
     unsupported_.setVisible(!source_.supported);
-    list_.setHorizontalHeaderLabels({Text(u"RULES_COLUMN_APPLICATION"), Text(u"RULES_COLUMN_PROFILE")});
+    list_.setHorizontalHeaderLabels(
+        {Text(u"RULES_COLUMN_APPLICATION"), Text(u"RULES_COLUMN_PROFILE")});
     list_.setAccessibleName(Text(u"RULES_LIST"));
     applicationLabel_.setText(Text(u"RULES_APPLICATION"));
     application_.setAccessibleName(Text(u"RULES_APPLICATION_NAME"));
