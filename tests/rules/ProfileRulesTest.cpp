@@ -123,9 +123,11 @@ TEST(ProfileRules, SettingsFileRoundTripKeepsWhatIsWholeAndSkipsDamagedEntries) 
     EXPECT_EQ(ReadProfileRules(hand),
               (ProfileRules{true, kLeaveProfile, {{u"barsgame", 2}, {u"editor", 3}}}));
 
-    platform::IniSettingsStore missing(folder / "none" / "settings.ini");
+    platform::IniSettingsStore missing(folder / "none.ini");
     EXPECT_EQ(ReadProfileRules(missing), ProfileRules{});
-    EXPECT_EQ(WriteProfileRules(missing, Sample()), 0);
+    // A store that cannot be written (its folder is a file) says so.
+    platform::IniSettingsStore blocked(folder / "hand.ini" / "settings.ini");
+    EXPECT_EQ(WriteProfileRules(blocked, Sample()), 0);
 }
 
 }  // namespace
