@@ -78,7 +78,7 @@ std::uint32_t X11FrontWindow::Atom(const char* name) {
         connection_,
         xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
         nullptr));
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : static_cast<std::uint32_t>(XCB_ATOM_NONE);
 }
 
 void X11FrontWindow::OnReadable() {

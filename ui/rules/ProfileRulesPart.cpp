@@ -1,5 +1,6 @@
 #include "ui/rules/ProfileRulesPart.h"
 
+#include "device/Commands.h"
 #include "lang/LanguageTables.h"
 #include "lang/TextFormat.h"
 #include "platform/IniSettingsStore.h"
