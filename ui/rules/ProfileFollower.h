@@ -16,6 +16,11 @@
 
 namespace rx::ui {
 
+struct FollowTiming {
+    int settleMs = 1000;       // how long an application stays in front before its switch
+    int minIntervalMs = 2000;  // the shortest time between two switches
+};
+
 class ProfileFollower : public QObject {
     Q_OBJECT
   public:
@@ -25,10 +30,7 @@ class ProfileFollower : public QObject {
         // Starts the switch to `profile` (1 to 3) without questions; 0 when it has to wait.
         std::function<int(int profile)> switchUnasked;
     };
-    struct Timing {
-        int settleMs = 1000;       // how long an application stays in front before its switch
-        int minIntervalMs = 2000;  // the shortest time between two switches
-    };
+    using Timing = FollowTiming;
     // Milliseconds on a steady clock.
     using Clock = std::function<std::int64_t()>;
 
