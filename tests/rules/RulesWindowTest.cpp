@@ -131,16 +131,18 @@ TEST_F(RulesWindowTest, WithoutAWayToTellTheFrontWindowTheSwitchStaysOffAndTheWi
 TEST_F(RulesWindowTest, EveryControlIsReachedByTabAndNamed) {
     const auto window = Make(true);
     window->findChild<QTableWidget*>()->selectRow(0);
+    // The focus chain once round from the switch; the table's and combo boxes' inner widgets are
+    // part of it but take no Tab of their own.
     std::vector<QWidget*> order;
-    QWidget* widget = window->findChild<QCheckBox*>();
-    for (int i = 0;
-         i < 20 && widget && std::find(order.begin(), order.end(), widget) == order.end(); ++i) {
+    QWidget* first = window->findChild<QCheckBox*>();
+    QWidget* widget = first;
+    do {
         if (widget->focusPolicy() & Qt::TabFocus && widget->isEnabled() &&
-            widget->isVisibleTo(window.get()) && !qobject_cast<QLineEdit*>(widget)) {
+            widget->isVisibleTo(window.get()) && widget->parentWidget() == window.get()) {
             order.push_back(widget);
         }
         widget = widget->nextInFocusChain();
-    }
+    } while (widget != first && order.size() < 50);
     QStringList names;
     for (QWidget* control : order) {
         const auto* button = qobject_cast<QAbstractButton*>(control);
