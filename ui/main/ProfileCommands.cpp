@@ -249,8 +249,7 @@ void ProfileCommands::SwitchProfile(int profile, SwitchDone then) {
 
 int ProfileCommands::SwitchUnasked(int profile) {
     if (profile < 0 || profile >= device::kProfileCount || asking_ || state_.ChangesPending() ||
-        state_.KeyDialogOpen() || host_.KeyDialogOpen() || state_.KeyboardBusy() ||
-        (manager_ && manager_->Modified())) {
+        state_.KeyDialogOpen() || state_.KeyboardBusy() || (manager_ && manager_->Modified())) {
         return 0;
     }
     OnProfileButton(profile);
