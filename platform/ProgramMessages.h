@@ -48,5 +48,8 @@ inline constexpr int kTrayAboutCommand = 32773;
 inline constexpr int kTrayExitCommand = 32774;
 // Start at login, on or off; shown checked while the per-user autostart entry is on.
 inline constexpr int kTrayAutostartCommand = 32790;
+// Opens the rules that switch profiles with the application in front; also in the main window's
+// button menu.
+inline constexpr int kTrayRulesCommand = 32791;
 
 }  // namespace rx

@@ -29,7 +29,8 @@ struct TrayMenuItem {
 };
 constexpr std::array kTrayMenuItems{
     TrayMenuItem{kTrayOpenCommand, "Open"}, TrayMenuItem{kTrayAboutCommand, "About"},
-    TrayMenuItem{kTrayAutostartCommand, "Start at login"}, TrayMenuItem{kTrayExitCommand, "Exit"}};
+    TrayMenuItem{kTrayAutostartCommand, "Start at login"},
+    TrayMenuItem{kTrayRulesCommand, "Profile rules..."}, TrayMenuItem{kTrayExitCommand, "Exit"}};
 
 // How often the program looks for a notification area while it has none to show its icon in: Qt
 // tells of none appearing, and a desktop's panel may well start after the program at login.
@@ -195,7 +196,7 @@ int CTrayIcon::Create(QWidget* window, std::uint32_t callbackMessage, const QStr
 }
 
 int CTrayIcon::AddToArea() {
-    enabled_ = area_->Add(icon_, tip_);
+    enabled_ = area_->Add(icon_, ShownTip());
     hidden_ = false;
     if (enabled_ && area_->DesktopDrawsMenu()) {
         if (!handedMenu_) {
@@ -262,8 +263,19 @@ void CTrayIcon::SetTooltipText(const QString& tip) {
     }
     tip_ = tip.left(kTipCapacity);
     if (enabled_ && !hidden_) {
-        area_->SetTip(tip_);
+        area_->SetTip(ShownTip());
     }
+}
+
+void CTrayIcon::SetStatusLine(const QString& line) {
+    statusLine_ = line;
+    if (enabled_ && !hidden_) {
+        area_->SetTip(ShownTip());
+    }
+}
+
+QString CTrayIcon::ShownTip() const {
+    return (statusLine_.isEmpty() ? tip_ : tip_ + u'\n' + statusLine_).left(kTipCapacity);
 }
 
 void CTrayIcon::Hide() {
@@ -278,7 +290,7 @@ void CTrayIcon::Show() {
     if (!enabled_) {
         return;
     }
-    area_->Add(icon_, tip_);
+    area_->Add(icon_, ShownTip());
     hidden_ = false;
 }
 

@@ -92,6 +92,8 @@ class CTrayIcon : public QObject {
     void SetIcon(int number);
     // Replaces the tip, cut to 127 characters.
     void SetTooltipText(const QString& tip);
+    // A second line under the tip (which profile is active and why); empty for none.
+    void SetStatusLine(const QString& line);
     // Takes the icon out of the notification area, and puts it back.
     void Hide();
     void Show();
@@ -141,6 +143,8 @@ class CTrayIcon : public QObject {
     int DefaultCommand() const;
     void PostCommand(int command) const;
     void OnMouse(std::int64_t mouseMessage);
+    // The tip with the status line, as the notification area shows it.
+    QString ShownTip() const;
 
     std::unique_ptr<Area> area_;
     MenuPresenter presenter_;
@@ -154,6 +158,7 @@ class CTrayIcon : public QObject {
     std::uint32_t callbackMessage_ = 0;
     std::uint64_t iconId_ = 0;
     QString tip_;
+    QString statusLine_;
     QIcon icon_;
     int defaultItem_ = 0;
     BeforeMenuCallback beforeMenu_;

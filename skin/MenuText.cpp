@@ -6,8 +6,11 @@ namespace rx::skin {
 
 namespace {
 
-constexpr MenuItemTextKey kTrayMenuKeys[] = {
-    {32771, u"MENU_11"}, {32773, u"MENU_22"}, {32790, u"MENU_AUTOSTART"}, {32774, u"MENU_33"}};
+constexpr MenuItemTextKey kTrayMenuKeys[] = {{32771, u"MENU_11"},
+                                             {32773, u"MENU_22"},
+                                             {32790, u"MENU_AUTOSTART"},
+                                             {32791, u"MENU_RULES"},
+                                             {32774, u"MENU_33"}};
 constexpr MenuItemTextKey kMainMenuKeys[] = {
     {32776, u"MENU_1"}, {32777, u"MENU_2"}, {32773, u"MENU_3"}, {32779, u"MENU_4"}};
 

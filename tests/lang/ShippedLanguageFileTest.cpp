@@ -62,7 +62,10 @@ TEST_F(ShippedLanguageFile, FormatsHoldExactlyTheirConversions) {
                                                               {u"UPDATE_SAFETY_FAILED", u"s"},
                                                               {u"UPDATE_RESTORE_PROMPT", u"s"},
                                                               {u"UPDATE_RESTORE_FAILED", u"s"},
-                                                              {u"UPDATE_RESTORE_DAMAGED", u"s"}};
+                                                              {u"UPDATE_RESTORE_DAMAGED", u"s"},
+                                                              {u"RULES_PROFILE_N", u"d"},
+                                                              {u"RULES_STATUS_RULE", u"ds"},
+                                                              {u"RULES_STATUS_DEFAULT", u"d"}};
     for (const auto& [key, letters] : formats) {
         EXPECT_EQ(FormatConversions(Text(u"TEXT", key)), letters) << Narrow(key);
     }

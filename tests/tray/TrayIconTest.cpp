@@ -107,7 +107,7 @@ class TrayIconTest : public ::testing::Test {
     void SetUp() override {
         folder_.WriteLanguageFile(
             "KEYBOARD_TRAY_DESC=Tip\r\nMENU_11=Show window\r\nMENU_22=About this\r\n"
-            "MENU_33=Quit\r\nMENU_AUTOSTART=At login\r\n");
+            "MENU_33=Quit\r\nMENU_AUTOSTART=At login\r\nMENU_RULES=Rules\r\n");
         auto area = std::make_unique<FakeArea>();
         area_ = area.get();
         tray_ = std::make_unique<CTrayIcon>(std::move(area), [this](QMenu& menu, const QPoint&) {
@@ -200,6 +200,27 @@ TEST_F(TrayIconTest, TipIsCutTo127Characters) {
     EXPECT_EQ(QStringLiteral("short"), area_->tip);
 }
 
+TEST_F(TrayIconTest, StatusLineGoesUnderTheTipWithinTheSameLimit) {
+    CreateIcon();
+    tray_->SetStatusLine(QStringLiteral("Profile 2"));
+    EXPECT_EQ(QStringLiteral("Tip\nProfile 2"), area_->tip);
+    // A new tip keeps the status line; the tip alone is what was set.
+    tray_->SetTooltipText(QStringLiteral("Other"));
+    EXPECT_EQ(QStringLiteral("Other\nProfile 2"), area_->tip);
+    EXPECT_EQ(QStringLiteral("Other"), tray_->TooltipText());
+
+    const QString longLine(300, QLatin1Char('y'));
+    tray_->SetStatusLine(longLine);
+    EXPECT_EQ((QStringLiteral("Other\n") + longLine).left(127), area_->tip);
+
+    // Hidden, the icon takes the line when shown again; an empty line leaves the tip alone.
+    tray_->Hide();
+    tray_->SetStatusLine(QString());
+    EXPECT_NE(QStringLiteral("Other"), area_->tip);
+    tray_->Show();
+    EXPECT_EQ(QStringLiteral("Other"), area_->tip);
+}
+
 TEST_F(TrayIconTest, IconSwitchingRemembersCurrentAndBaseIcons) {
     CreateIcon();
     EXPECT_EQ(kIconNoKeyboard, tray_->CurrentIcon());
@@ -267,13 +288,15 @@ TEST_F(TrayIconTest, RightClickShowsRelabelledMenuWithBoldDefaultAndPostsTheChoi
     Mouse(kTrayRightButtonUp);
 
     ASSERT_EQ(1, menusShown_);
-    ASSERT_EQ(4u, shownItems_.size());
+    ASSERT_EQ(5u, shownItems_.size());
     EXPECT_EQ(QStringLiteral("Show window"), shownItems_[0].text);
     EXPECT_EQ(QStringLiteral("About this"), shownItems_[1].text);
     EXPECT_EQ(QStringLiteral("At login"), shownItems_[2].text);
-    EXPECT_EQ(QStringLiteral("Quit"), shownItems_[3].text);
+    EXPECT_EQ(QStringLiteral("Rules"), shownItems_[3].text);
+    EXPECT_EQ(QStringLiteral("Quit"), shownItems_[4].text);
     EXPECT_TRUE(shownItems_[0].bold && shownItems_[0].isDefault);
-    EXPECT_FALSE(shownItems_[1].bold || shownItems_[2].bold || shownItems_[3].bold);
+    EXPECT_FALSE(shownItems_[1].bold || shownItems_[2].bold || shownItems_[3].bold ||
+                 shownItems_[4].bold);
     EXPECT_EQ(std::vector<std::uint64_t>{kTrayExitCommand}, window_.Commands());
     // The window saw the icon's callback message too.
     ASSERT_FALSE(window_.messages.empty());
@@ -284,7 +307,7 @@ TEST_F(TrayIconTest, RightClickShowsRelabelledMenuWithBoldDefaultAndPostsTheChoi
     tray_->SetDefaultItem(kTrayAboutCommand);
     choose_ = 0;
     Mouse(kTrayRightButtonUp);
-    ASSERT_EQ(4u, shownItems_.size());
+    ASSERT_EQ(5u, shownItems_.size());
     EXPECT_FALSE(shownItems_[0].bold);
     EXPECT_TRUE(shownItems_[1].bold && shownItems_[1].isDefault);
     EXPECT_EQ(std::vector<std::uint64_t>{kTrayExitCommand}, window_.Commands());

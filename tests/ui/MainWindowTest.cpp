@@ -375,6 +375,8 @@ TEST(MainWindowState, WindowStateAnnouncesEachChangeOnceAndNoRepeatedValue) {
          [](const auto& s) { return s.LightingEditMode(); }},
         {Field::KeyboardBusy, [](auto& s, bool on) { s.SetKeyboardBusy(on); },
          [](const auto& s) { return s.KeyboardBusy(); }},
+        {Field::KeyDialogOpen, [](auto& s, bool on) { s.SetKeyDialogOpen(on); },
+         [](const auto& s) { return s.KeyDialogOpen(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.field));

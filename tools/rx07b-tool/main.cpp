@@ -18,12 +18,14 @@
 #include "model/KeyboardState.h"
 #include "model/ProfileFile.h"
 #include "platform/AppPaths.h"
+#include "platform/IniSettingsStore.h"
 #include "platform/StoreLocks.h"
 #include "platform/TextCodec.h"
 #include "skin/KeyboardAccessText.h"
 #include "tools/rx07b-tool/ConsolePrompt.h"
 #include "tools/rx07b-tool/LightingCommand.h"
 #include "tools/rx07b-tool/ProfileDump.h"
+#include "tools/rx07b-tool/RulesCommand.h"
 #include "tools/rx07b-tool/SimCommand.h"
 #include "ui/notices/ResultNotices.h"
 
@@ -49,7 +51,9 @@ const char kUsage[] =
     "  lighting set N FIELD VALUE  set mode, brightness, speed, direction, multicolour,\n"
     "                     colour R,G,B, choice or rate of profile N (1 to 3)\n"
     "  sim COMMAND        steer the simulated keyboard of the running program: unplug, plug,\n"
-    "                     latency MS, silent N, refuse N, profile N, gbank A|B, state\n";
+    "                     latency MS, silent N, refuse N, profile N, gbank A|B, state\n"
+    "  rules list|on|off  the rules that switch profiles with the application in front\n"
+    "  rules add CLASS N | remove CLASS | default N|leave\n";
 
 int Fail(const std::string& reason) {
     std::cerr << "rx07b-tool: " << reason << '\n';
@@ -309,6 +313,16 @@ int Run(const std::vector<std::string>& args, const char* argv0) {
     }
     if (args[0] == "sim") {
         return rx::tool::RunSim(args, korvel::SimControlSocketPath(), std::cout, std::cerr);
+    }
+    if (args[0] == "rules") {
+        const std::filesystem::path settings = rx::platform::IniSettingsStore::DefaultFile();
+        if (settings.empty()) {
+            return Fail("the per-user settings folder cannot be found");
+        }
+        std::error_code made;
+        std::filesystem::create_directories(settings.parent_path(), made);
+        rx::platform::IniSettingsStore store(settings);
+        return rx::tool::RunRules(args, store, std::cout, std::cerr);
     }
     if (args[0] == "check" || args[0] == "dump") {
         std::cerr << kUsage;

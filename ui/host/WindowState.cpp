@@ -36,4 +36,8 @@ void WindowState::SetKeyboardConnected(bool connected) {
     ++keyboardVisit_;
 }
 
+void WindowState::SetKeyDialogOpen(bool open) {
+    Set(keyDialogOpen_, open, Field::KeyDialogOpen);
+}
+
 }  // namespace rx::ui

@@ -1,8 +1,8 @@
 // What the main window is in the middle of, shared by the window and its parts: the profile shown,
-// whether edits wait for Apply, colour-pick mode, lighting edit mode and whether the keyboard is
-// busy with a write; whether the keyboard's arrival was handled and the closing sequence started.
-// Changes of the fields that have a Field value are announced to the listeners; setting a value it
-// already has announces nothing. UI thread only.
+// whether edits wait for Apply, colour-pick mode, lighting edit mode, whether the keyboard is
+// busy with a write and whether the key assignment dialog is open; whether the keyboard's arrival
+// was handled and the closing sequence started. Changes of the fields that have a Field value are
+// announced to the listeners; setting a value it already has announces nothing. UI thread only.
 #pragma once
 
 #include <QObject>
@@ -17,7 +17,8 @@ class WindowState : public QObject {
         ChangesPending,
         ColourPickMode,
         LightingEditMode,
-        KeyboardBusy
+        KeyboardBusy,
+        KeyDialogOpen
     };
 
     int CurrentProfile() const { return currentProfile_; }
@@ -43,6 +44,9 @@ class WindowState : public QObject {
     // The closing sequence started: nothing new is started on the keyboard.
     bool Closing() const { return closing_; }
     void SetClosing() { closing_ = true; }
+    // The key assignment dialog is open: no profile may change under it.
+    bool KeyDialogOpen() const { return keyDialogOpen_; }
+    void SetKeyDialogOpen(bool open);
 
   signals:
     void Changed(rx::ui::WindowState::Field field);
@@ -59,6 +63,7 @@ class WindowState : public QObject {
     bool keyboardConnected_ = false;
     int keyboardVisit_ = 0;
     bool closing_ = false;
+    bool keyDialogOpen_ = false;
 };
 
 // What a question was asked about. A question runs a nested event loop, in which the keyboard may

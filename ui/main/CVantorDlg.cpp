@@ -382,6 +382,7 @@ void CVantorDlg::OnStateChanged(WindowState::Field field) {
             break;
         case WindowState::Field::CurrentProfile:
         case WindowState::Field::ColourPickMode:
+        case WindowState::Field::KeyDialogOpen:
             break;
     }
 }

@@ -11,6 +11,7 @@
 #include "controls/ControlId.h"
 #include "lang/LanguageTables.h"
 #include "platform/StoreLocks.h"
+#include "platform/qt/FrontWindowWatcher.h"
 #include "shell/MainWindowSteps.h"
 #include "shell/SingleInstance.h"
 #include "shell/StartupState.h"
@@ -26,6 +27,7 @@
 #include "ui/main/MainWindowMessages.h"
 #include "ui/main/ProfileCommands.h"
 #include "ui/main/TrayMenuStandIn.h"
+#include "ui/rules/ProfileRulesPart.h"
 
 namespace rx::ui {
 
@@ -157,6 +159,8 @@ void CVantorDlg::ComposeParts() {
     AddPart<ApplyCommand>(*this, state_, services_);
     keyAssignment_ = &AddPart<KeyAssignmentOpener>(*this, state_, services_);
     profileCommands_ = &AddPart<ProfileCommands>(*this, state_, services_);
+    AddPart<ProfileRulesPart>(*this, state_, services_, *profileCommands_, *tray_,
+                              platform::WatchFrontWindow());
     colourPicker_ = &AddPart<ColourPicker>(*this, state_, services_.keyStore, services_.language);
     flipKeys_ = &AddPart<FlipKeys>(*this, services_.settings, pictures_);
     AddPart<TrayMenuStandIn>(*this, profileCommands_->ButtonMenu(),

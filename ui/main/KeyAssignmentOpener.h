@@ -31,6 +31,7 @@ class KeyAssignmentOpener final : public MainWindowPart {
     Vantor_DlgComposite& Dialog() { return *dialog_; }
 
   private:
+    WindowState& state_;
     std::unique_ptr<Vantor_DlgComposite> dialog_;
 };
 

@@ -14,6 +14,7 @@
 #include "model/ProfileFile.h"
 #include "model/UserColourFile.h"
 #include "model/WorkingCopy.h"
+#include "platform/ProgramMessages.h"
 #include "platform/StoreLocks.h"
 #include "ui/dialogs/CVantor_DlgProfile.h"
 #include "ui/dialogs/CVantor_DlgUpdate.h"
@@ -51,7 +52,7 @@ constexpr std::u16string_view kFirmwareMenuFixed = u"Firmware Update...";
 ProfileCommands::ProfileCommands(MainWindowHost& host, WindowState& state,
                                  MainWindowServices& services)
     : host_(host), state_(state), services_(services) {
-    for (int id : {kRestoreCommand, kBackupCommand, kFirmwareUpdateCommand}) {
+    for (int id : {kRestoreCommand, kBackupCommand, kFirmwareUpdateCommand, kTrayRulesCommand}) {
         QAction* item = buttonMenu_.addAction(QString());
         item->setData(id);
         QObject::connect(item, &QAction::triggered, &buttonMenu_,
@@ -290,6 +291,15 @@ void ProfileCommands::SwitchProfile(int profile, SwitchDone then) {
     }
 }
 
+int ProfileCommands::SwitchUnasked(int profile) {
+    if (profile < 0 || profile >= device::kProfileCount || asking_ || state_.ChangesPending() ||
+        state_.KeyDialogOpen() || state_.KeyboardBusy() || (manager_ && manager_->Modified())) {
+        return 0;
+    }
+    OnProfileButton(profile);
+    return 1;
+}
+
 void ProfileCommands::BuildProfileMenu() {
     profileMenu_.clear();
     const auto add = [this](const QString& text, int id) {
@@ -406,6 +416,9 @@ void ProfileCommands::RelabelButtonMenu() {
             case kFirmwareUpdateCommand:
                 item->setText(QString::fromStdU16String(
                     services_.language.TextOr(u"MENU_FIRMWARE", kFirmwareMenuFixed)));
+                break;
+            case kTrayRulesCommand:
+                item->setText(Text(u"MENU_RULES"));
                 break;
             default:
                 // Items other parts of the window add keep their own texts.

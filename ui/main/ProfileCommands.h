@@ -50,6 +50,11 @@ class ProfileCommands : public MainWindowPart {
     // keyboard worker; `then(false)` runs when refused or when the keyboard did not take it,
     // `then(true)` after the switch. `then` may be empty.
     void SwitchProfile(int profile, SwitchDone then);
+    // A switch nobody asked for in the window (the rule for the application in front): it never
+    // asks anything. 0 without switching while the window's own switch would ask or wait
+    // (unapplied edits, the key assignment dialog, a keyboard write, a profile question);
+    // otherwise 1, and the switch runs as a click on the profile's button does. `profile` 0 to 2.
+    int SwitchUnasked(int profile);
     // Fills the profile menu and checks the active profile's item.
     void BuildProfileMenu();
     // Marks report rate `rate` (0 to 3) on the four report-rate buttons.
