@@ -63,12 +63,14 @@ void ButtonFrameLayer::Cover(std::span<CPngButton* const> buttons) {
 }
 
 void ButtonFrameLayer::ButtonChanged(const CPngButton& button) {
-    update(button.geometry().translated(-pos()));
+    changed_ |= button.geometry().translated(-pos());
+    update(changed_);
 }
 
 void ButtonFrameLayer::paintEvent(QPaintEvent* event) {
+    changed_ = QRect();
     QPainter painter(this);
-    const QRegion& dirty = event->region();
+    const QRect dirty = event->rect();
     for (const CPngButton* button : buttons_) {
         const QRect area = button->geometry().translated(-pos());
         if (!dirty.intersects(area)) {

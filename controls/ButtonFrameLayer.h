@@ -30,6 +30,9 @@ class ButtonFrameLayer : public QWidget {
     void ButtonChanged(const CPngButton& button);
 
     std::vector<CPngButton*> buttons_;
+    // What changed since the last paint, as one rectangle: a region of many pieces costs more to
+    // keep and to clip against than repainting the unchanged edges inside it.
+    QRect changed_;
 };
 
 }  // namespace rx::controls
