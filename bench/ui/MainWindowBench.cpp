@@ -126,10 +126,11 @@ void BM_OpenFromTrayToFirstPaint(benchmark::State& state) {
         window.hide();
         QCoreApplication::processEvents();
         const auto start = Clock::now();
-        if (session.Send(rx::kOpenMessage, rx::kOpenTag) != 1) {
-            state.SkipWithError("the window refused to open");
+        if (session.Send(rx::kOpenMessage, rx::kOpenTag) != 1 || !window.isVisible()) {
+            state.SkipWithError("the window did not open");
             return;
         }
+        QCoreApplication::processEvents();
         window.repaint();
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         state.SetIterationTime(ms / 1000);

@@ -7,6 +7,8 @@
 #include <sys/resource.h>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include "controls/ControlId.h"
 #include "korvel/korvel_sim.h"
@@ -68,7 +70,10 @@ void BM_PreviewCpuShare(benchmark::State& state) {
         QElapsedTimer wall;
         wall.start();
         const double cpuStart = ProcessCpuMs();
-        rx::test::Pump(kWindowMs);
+        // A plain event loop: a polling wait would add wake-ups of its own.
+        QEventLoop loop;
+        QTimer::singleShot(kWindowMs, &loop, &QEventLoop::quit);
+        loop.exec();
         share = (ProcessCpuMs() - cpuStart) / static_cast<double>(wall.elapsed());
         state.SetIterationTime(static_cast<double>(wall.elapsed()) / 1000);
     }
