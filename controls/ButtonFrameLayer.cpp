@@ -63,8 +63,12 @@ void ButtonFrameLayer::Cover(std::span<CPngButton* const> buttons) {
 }
 
 void ButtonFrameLayer::ButtonChanged(const CPngButton& button) {
-    changed_ |= button.geometry().translated(-pos());
-    update(changed_);
+    // Asked for only when the rectangle grows: a preview frame changes a hundred keys in a row.
+    const QRect grown = changed_ | button.geometry().translated(-pos());
+    if (grown != changed_) {
+        changed_ = grown;
+        update(changed_);
+    }
 }
 
 void ButtonFrameLayer::paintEvent(QPaintEvent* event) {
