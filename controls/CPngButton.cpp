@@ -86,7 +86,15 @@ void CPngButton::SetFrame(std::uint32_t colour, int value, bool enable) {
     frameColour_ = colour;
     frameValue_ = enable ? std::min(value, kMaxFrameValue) : value;
     frame_ = enable;
-    update();
+    if (!framePainter_) {
+        update();
+        return;
+    }
+    framePainter_(*this);
+    // A frame keeps the face under it; without one the face of the present state shows.
+    if (!enable && StateLook().first != shownFace_) {
+        update();
+    }
 }
 
 void CPngButton::SetTextStyle(bool drawText, int pointSize, const QString& faceName,
@@ -137,33 +145,38 @@ void CPngButton::mouseDoubleClickEvent(QMouseEvent* event) {
     mousePressEvent(event);
 }
 
-void CPngButton::paintEvent(QPaintEvent*) {
-    const skin::StateSurface* surface = surfaces_.normal;
-    std::uint32_t colour = colours_[kNormalColour];
+std::pair<const skin::StateSurface*, std::uint32_t> CPngButton::StateLook() const {
     if (!isEnabled()) {
-        surface = surfaces_.disabled;
-        colour = colours_[kDisabledColour];
-    } else if (toggleMode_) {
-        surface = toggleChecked_ ? toggleOn_ : toggleOff_;
-    } else if (isDown()) {
-        surface = surfaces_.pressed;
-        colour = colours_[kPressedColour];
-    } else if (hover_) {
-        surface = surfaces_.hover;
-        colour = colours_[kHoverColour];
-    } else if (selected_) {
-        surface = surfaces_.selected;
-        colour = colours_[kSelectedColour];
+        return {surfaces_.disabled, colours_[kDisabledColour]};
     }
+    if (toggleMode_) {
+        return {toggleChecked_ ? toggleOn_ : toggleOff_, colours_[kNormalColour]};
+    }
+    if (isDown()) {
+        return {surfaces_.pressed, colours_[kPressedColour]};
+    }
+    if (hover_) {
+        return {surfaces_.hover, colours_[kHoverColour]};
+    }
+    if (selected_) {
+        return {surfaces_.selected, colours_[kSelectedColour]};
+    }
+    return {surfaces_.normal, colours_[kNormalColour]};
+}
 
+void CPngButton::paintEvent(QPaintEvent*) {
+    const auto [surface, colour] = StateLook();
     QPainter painter(this);
-    if (!frame_) {
+    if (!frame_ && surface != shownFace_) {
         shownFace_ = surface;
+        if (framePainter_) {
+            framePainter_(*this);
+        }
     }
     if (shownFace_ != nullptr) {
         painter.drawImage(QPoint(0, 0), shownFace_->Image(), QRect(source_ - QPoint(1, 1), size()));
     }
-    if (frame_) {
+    if (frame_ && !framePainter_) {
         // A two-pixel outline along the button's edges.
         const QColor outline = platform::ColorOfColorRef(frameColour_);
         painter.fillRect(0, 0, width(), 2, outline);

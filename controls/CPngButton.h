@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "skin/qt/Placement.h"
 #include "skin/qt/StateSurface.h"
@@ -22,6 +23,8 @@ class CPngButton : public QAbstractButton, public skin::SkinnedButton {
   public:
     // Called after every drawing with the button and 1 when it showed its normal face.
     using DrawCallback = std::function<void(CPngButton& button, int normalFace)>;
+    // Told when the frame, or the face shown without a frame, changes.
+    using FramePainter = std::function<void(CPngButton& button)>;
 
     // Text format bits, as the windows pass them.
     static constexpr unsigned kFormatCenter = 0x01;
@@ -58,6 +61,9 @@ class CPngButton : public QAbstractButton, public skin::SkinnedButton {
     // Escapement in tenths of a degree, counter-clockwise.
     void SetTextRotation(int escapement, bool rotated);
     void SetDrawCallback(DrawCallback callback) { drawCallback_ = std::move(callback); }
+    // With a frame painter the button leaves its outline to it (one layer draws the outlines of
+    // many buttons in one pass) and repaints itself only when the face under the frame changes.
+    void SetFramePainter(FramePainter painter) { framePainter_ = std::move(painter); }
     // An empty text does nothing; otherwise the text is kept and shown while `activate` is set.
     void SetTooltip(const QString& text, bool activate);
     // Hides the tooltip until the pointer next rests on the button.
@@ -74,6 +80,8 @@ class CPngButton : public QAbstractButton, public skin::SkinnedButton {
     const QString& TooltipText() const { return tooltip_; }
     // The surface of the last drawing.
     const skin::StateSurface* LastSurface() const { return last_; }
+    // The face last copied: what a frame is drawn over.
+    const skin::StateSurface* ShownFace() const { return shownFace_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -83,6 +91,8 @@ class CPngButton : public QAbstractButton, public skin::SkinnedButton {
 
   private:
     void ResetPointerState();
+    // The face and text colour of the present state.
+    std::pair<const skin::StateSurface*, std::uint32_t> StateLook() const;
     void DrawText(QPainter& painter, std::uint32_t colour);
 
     skin::SurfaceTuple surfaces_;
@@ -104,6 +114,7 @@ class CPngButton : public QAbstractButton, public skin::SkinnedButton {
     int escapement_ = 0;
     bool rotated_ = false;
     DrawCallback drawCallback_;
+    FramePainter framePainter_;
     QString tooltip_;
     bool frame_ = false;
     std::uint32_t frameColour_ = 0;

@@ -1,5 +1,6 @@
 // Start-up of the program folder's rx07b to its handled 'INIT' (as a ratio to the 400 ms target),
-// and the cost of one RefreshKeyPrompts as a share of a 50 ms frame (target: under 5 %).
+// the cost of one RefreshKeyPrompts as a share of a 50 ms frame (target: under 5 %), and opening
+// the hidden window from the tray to its first full paint (target: under 150 ms).
 #include <benchmark/benchmark.h>
 
 #include <QProcess>
@@ -10,6 +11,7 @@
 #include <mutex>
 
 #include "model/KeyStore.h"
+#include "platform/ProgramMessages.h"
 #include "platform/StoreLocks.h"
 #include "tests/support/MainWindowSession.h"
 
@@ -18,6 +20,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double kStartTargetMs = 400;
 constexpr double kFrameMs = 50;
+constexpr double kOpenTargetMs = 150;
 constexpr int kStartTimeoutMs = 10000;
 
 QProcessEnvironment ProgramEnvironment(const QTemporaryDir& root) {
@@ -108,6 +111,39 @@ void BM_RefreshKeyPrompts(benchmark::State& state) {
     state.counters["share_of_50ms_frame"] = mean / kFrameMs;
 }
 BENCHMARK(BM_RefreshKeyPrompts)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Hidden, the window holds no decoded pictures: every open decodes them again, as the first one
+// after a start behind the tray does.
+void BM_OpenFromTrayToFirstPaint(benchmark::State& state) {
+    rx::test::MainWindowSession session;
+    if (!session.StartWithKeyboard()) {
+        state.SkipWithError("the simulated keyboard was not found");
+        return;
+    }
+    rx::ui::CVantorDlg& window = session.Window();
+    double total = 0;
+    for (auto _ : state) {
+        window.hide();
+        QCoreApplication::processEvents();
+        const auto start = Clock::now();
+        if (session.Send(rx::kOpenMessage, rx::kOpenTag) != 1 || !window.isVisible()) {
+            state.SkipWithError("the window did not open");
+            return;
+        }
+        QCoreApplication::processEvents();
+        window.repaint();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        state.SetIterationTime(ms / 1000);
+        total += ms;
+    }
+    const double mean = total / static_cast<double>(state.iterations());
+    state.counters["ms"] = mean;
+    state.counters["ratio_to_150ms"] = mean / kOpenTargetMs;
+}
+BENCHMARK(BM_OpenFromTrayToFirstPaint)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -22,12 +22,29 @@ StateSurface StateSurface::Load(const std::filesystem::path& file, QSize clientS
     const QSize keep(std::max(0, clientSize.width()) + kSurfaceMargin,
                      std::max(0, clientSize.height()) + kSurfaceMargin);
     const std::optional<QImage> picture = ReadSkinImage(file, keep);
-    if (!picture) {
-        StateSurface surface;
+    StateSurface surface;
+    if (picture) {
+        surface = FromImage(*picture, clientSize);
+        surface.file_ = file;
+        surface.clientSize_ = clientSize;
+    } else {
         surface.image_ = BlankSurface(clientSize);
-        return surface;
     }
-    return FromImage(*picture, clientSize);
+    return surface;
+}
+
+const QImage& StateSurface::Image() const {
+    if (image_.isNull() && !file_.empty()) {
+        // A file that went away meanwhile gives a transparent surface, as a missing one does.
+        image_ = Load(file_, clientSize_).image_;
+    }
+    return image_;
+}
+
+void StateSurface::Release() {
+    if (!file_.empty()) {
+        image_ = QImage();
+    }
 }
 
 StateSurface StateSurface::FromImage(const QImage& picture, QSize clientSize) {

@@ -20,11 +20,16 @@ class StateSurface {
     static StateSurface FromImage(const QImage& picture, QSize clientSize);
 
     bool HasPicture() const { return hasPicture_; }
-    const QImage& Image() const { return image_; }
+    // A released surface is decoded again from its file here (on the UI thread, as it paints).
+    const QImage& Image() const;
+    // Drops the decoded picture of a surface loaded from a file, while nothing shows it.
+    void Release();
 
   private:
-    QImage image_;
+    mutable QImage image_;
     bool hasPicture_ = false;
+    std::filesystem::path file_;
+    QSize clientSize_;
 };
 
 // The five surfaces an image button draws from, in this order.

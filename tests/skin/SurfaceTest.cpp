@@ -92,6 +92,23 @@ TEST_F(SurfaceTest, LoadsJpegAndBmpFromTheSkinFolder) {
     }
 }
 
+TEST_F(SurfaceTest, ReleasedSurfaceFreesItsPictureAndDecodesItAgainWhenDrawn) {
+    skin_.WriteImage("face.bmp", test::Solid(30, 20, QColor(10, 200, 30)));
+    StateSurface loaded = StateSurface::Load(skin_.File("face.bmp"), QSize(10, 10));
+    const QImage before = loaded.Image();
+    const qint64 sharedKey = before.cacheKey();
+    loaded.Release();
+    // Decoded anew: the same pixels in an image of its own.
+    EXPECT_EQ(loaded.Image(), before);
+    EXPECT_NE(loaded.Image().cacheKey(), sharedKey);
+    EXPECT_TRUE(loaded.HasPicture());
+
+    // Without a file there is nothing to decode from: the picture stays.
+    StateSurface made = StateSurface::FromImage(test::Solid(30, 20, Qt::red), QSize(10, 10));
+    made.Release();
+    EXPECT_EQ(made.Image().pixel(5, 5), QColor(Qt::red).rgb());
+}
+
 // Sets the width and height of the first start-of-frame segment of a JPEG.
 QByteArray WithJpegSize(QByteArray jpeg, quint16 width, quint16 height) {
     const int sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));

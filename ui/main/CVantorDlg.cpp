@@ -14,6 +14,7 @@
 #include "model/LedLayout.h"
 #include "model/WorkingCopy.h"
 #include "platform/Autostart.h"
+#include "platform/HeapRelease.h"
 #include "platform/StoreLocks.h"
 #include "platform/qt/DesktopNotification.h"
 #include "shell/MainWindowSteps.h"
@@ -203,6 +204,7 @@ void CVantorDlg::OnInit() {
     windowReady_ = true;
     presence_->SetWindowInitialised();
     hide();
+    ReleasePictures();
     shell::Trace("INIT");
     ShowKeyboardAccessNotice();
 }
@@ -581,6 +583,23 @@ void CVantorDlg::keyPressEvent(QKeyEvent* event) {
             return;
         default:
             CBaseDialog::keyPressEvent(event);
+    }
+}
+
+void CVantorDlg::ReleasePictures() {
+    pictures_.Release();
+    platform::ReturnFreeMemory();
+}
+
+void CVantorDlg::hideEvent(QHideEvent* event) {
+    CBaseDialog::hideEvent(event);
+    ReleasePictures();
+}
+
+void CVantorDlg::changeEvent(QEvent* event) {
+    CBaseDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+        ReleasePictures();
     }
 }
 

@@ -109,10 +109,14 @@ class CVantorDlg : public controls::CBaseDialog, public MainWindowHost {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void reject() override;
     void accept() override;
 
   private:
+    // While nothing of the window shows, its decoded pictures go back to the system.
+    void ReleasePictures();
     // Start-up (CVantorDlgStartup.cpp).
     // Binds the library and starts device presence; the keyboard count at start.
     int StartDevicePresence();

@@ -1,6 +1,7 @@
 #include "ui/main/KeyGrid.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "controls/ControlId.h"
 #include "skin/qt/Placement.h"
@@ -36,6 +37,7 @@ KeyGrid::KeyGrid(QWidget& window, const KeyFaces& faces) : faces_(faces) {
         gButtons_[g] = MakeButton(window, gIds[g]);
     }
     fn_ = MakeButton(window, model::kFnButtonControlId);
+    frames_ = std::make_unique<controls::ButtonFrameLayer>(window);
 }
 
 KeyGrid::~KeyGrid() = default;
@@ -54,6 +56,9 @@ void KeyGrid::Place(const skin::LayoutFile& layout) {
         SetButtonTextStyle(*gButtons_[g], 10);
     }
     place(*fn_, model::kFnSkinName);
+    std::vector<controls::CPngButton*> framed;
+    ForEachButton([&framed](controls::CPngButton& button) { framed.push_back(&button); });
+    frames_->Cover(framed);
 }
 
 int KeyGrid::PositionOfControl(int controlId) const {

@@ -1,12 +1,14 @@
 // The keyboard picture of the main window: the 104 key buttons in button-position order, the nine
 // G buttons and Fn, with their looks: the ordinary faces, the colour-pick faces, the assigned
-// mark, the frames and the G-bank captions.
+// mark, the frames and the G-bank captions. The frames of all of them are drawn by one layer above
+// them, so that a preview frame repaints no key button.
 #pragma once
 
 #include <array>
 #include <memory>
 #include <string>
 
+#include "controls/ButtonFrameLayer.h"
 #include "controls/CPngButton.h"
 #include "model/KeyCatalogue.h"
 #include "skin/LayoutFile.h"
@@ -61,6 +63,8 @@ class KeyGrid {
     std::array<std::unique_ptr<controls::CPngButton>, model::kKeyButtonCount> keys_;
     std::array<std::unique_ptr<controls::CPngButton>, model::kGButtonCount> gButtons_;
     std::unique_ptr<controls::CPngButton> fn_;
+    // Made after the buttons, so it lies above them, and gone before them.
+    std::unique_ptr<controls::ButtonFrameLayer> frames_;
 };
 
 // The caption style of the window's buttons: "Arial Unicode MS" in the skinned state colours.

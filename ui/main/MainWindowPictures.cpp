@@ -25,4 +25,11 @@ int MainWindowPictures::Load(const controls::CBaseDialog& window) {
     return 1;
 }
 
+void MainWindowPictures::Release() {
+    for (skin::StateSurface* surface : {&normal, &over, &down, &disable, &dialogNormal, &dialogOver,
+                                        &dialogDown, &dialogDisable, &arrow, &pickOff, &pickOn}) {
+        surface->Release();
+    }
+}
+
 }  // namespace rx::ui

@@ -1,4 +1,5 @@
-// The main window's state pictures, decoded once and kept for the whole run.
+// The main window's state pictures, loaded once; their decoded images are dropped while the window
+// is hidden or minimised and decoded again as it paints.
 #pragma once
 
 #include "controls/CBaseDialog.h"
@@ -14,6 +15,7 @@ struct MainWindowPictures {
 
     // Loads every picture of `window`'s skin folder. 1, or 0 when one is missing.
     int Load(const controls::CBaseDialog& window);
+    void Release();
 };
 
 }  // namespace rx::ui

@@ -1,0 +1,38 @@
+// The frames of many image buttons drawn in one pass: a widget above the buttons that covers only
+// their two-pixel edges. It paints each edge in the button's frame colour, or with the button's
+// face when it has no frame, so that a frame changing repaints this layer alone and none of the
+// buttons under it. Clicks and the pointer pass through to the buttons.
+#pragma once
+
+#include <QWidget>
+#include <span>
+#include <vector>
+
+#include "controls/CPngButton.h"
+
+namespace rx::controls {
+
+class ButtonFrameLayer : public QWidget {
+    Q_OBJECT
+  public:
+    // A child of `parent`, stacked above its children made so far.
+    explicit ButtonFrameLayer(QWidget& parent);
+    ~ButtonFrameLayer() override;
+
+    // Takes over the frames of `buttons` (children of the same parent, placed) and covers their
+    // edges; a hidden or empty button is left to draw its own.
+    void Cover(std::span<CPngButton* const> buttons);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void ButtonChanged(const CPngButton& button);
+
+    std::vector<CPngButton*> buttons_;
+    // What changed since the last paint, as one rectangle: a region of many pieces costs more to
+    // keep and to clip against than repainting the unchanged edges inside it.
+    QRect changed_;
+};
+
+}  // namespace rx::controls
