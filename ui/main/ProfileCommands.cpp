@@ -418,7 +418,7 @@ void ProfileCommands::RelabelButtonMenu() {
                     services_.language.TextOr(u"MENU_FIRMWARE", kFirmwareMenuFixed)));
                 break;
             case kTrayRulesCommand:
-                item->setText(Text(u"MENU_RULES"));
+                item->setText(QString::fromStdU16String(services_.language.Text(u"MENU_RULES")));
                 break;
             default:
                 // Items other parts of the window add keep their own texts.
