@@ -202,9 +202,10 @@ TEST(MenuTexts, ItemsInOrderFromTheLanguageFile) {
     EXPECT_EQ(main[2].command, 32773);
     EXPECT_EQ(main[3].text, u"Exit");
     const std::vector<MenuItemText> tray = LoadMenuTexts(kTrayMenu, 0);
-    ASSERT_EQ(tray.size(), 4u);
+    ASSERT_EQ(tray.size(), 5u);
     EXPECT_EQ(tray[0].command, 32771);
-    EXPECT_EQ(tray[3].text, u"#Error");  // MENU_33 is not in the fixture
+    EXPECT_EQ(tray[3].command, 32791);
+    EXPECT_EQ(tray[4].text, u"#Error");  // MENU_33 is not in the fixture
     EXPECT_TRUE(LoadMenuTexts(141, 0).empty());
 }
 

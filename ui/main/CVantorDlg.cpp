@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTimer>
 #include <mutex>
@@ -251,7 +252,8 @@ void CVantorDlg::ToggleAutostart() {
 }
 
 bool CVantorDlg::HiddenStartReachable() {
-    if (tray_->AreaExists()) {
+    // The offscreen platform has no tray and nobody looking: a headless run stays hidden as asked.
+    if (tray_->AreaExists() || QGuiApplication::platformName() == QStringLiteral("offscreen")) {
         return true;
     }
     const QString caption = Text(u"MAIN_CAPTION");
