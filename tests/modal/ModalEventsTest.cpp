@@ -30,6 +30,7 @@
 #include "model/FirmwareSafetyCopy.h"
 #include "model/KeyStore.h"
 #include "model/KeyboardState.h"
+#include "model/LightingMemory.h"
 #include "model/ProfileFile.h"
 #include "model/WorkingCopy.h"
 #include "platform/AppPaths.h"
@@ -287,7 +288,11 @@ const Question kQuestions[] = {
      .acceptWrites = true,
      .prepare =
          [](ModalTable& t) {
+             // The lighting as the keyboard holds it, as before a firmware update: a copy whose
+             // records the keyboard would not take is reported as damaged, never restored.
              model::LightingRecords records{};
+             ASSERT_EQ(model::ReadLightingRecords(t.Window().Exchange(), records),
+                       device::kResultOk);
              ASSERT_EQ(model::WriteSafetyCopy(
                            model::SafetyCopyRoot(platform::Paths().perUserFolder), "copy", records,
                            model::ProcessKeyboardState(), t.Window().Exchange()),

@@ -36,6 +36,9 @@ using test::WaitFor;
 
 namespace {
 
+// Long enough for the event loop to run what the window posted; nothing waits on its end.
+constexpr int kOfferPumpMs = 100;
+
 template <typename Dialog>
 Dialog* FindDialog(QWidget& window) {
     return window.findChild<Dialog*>();
@@ -425,6 +428,8 @@ TEST_F(ProfileDialogs, SafetyCopyIsOfferedBackOnceWhenTheKeyboardReturns) {
     // Once only: the next connection offers nothing.
     const auto afterOffer = session_.Prompts().Texts().size();
     ASSERT_EQ(session_.Send(rx::kProfileMessage, rx::kProfileTag), 1);
+    // The offer is asked once the arrival was handled: what the window posted meanwhile runs.
+    test::Pump(kOfferPumpMs);
     EXPECT_EQ(session_.Prompts().Texts().size(), afterOffer);
 }
 
@@ -518,6 +523,8 @@ TEST_F(ProfileDialogs, SafetyCopyStaysOfferedUntilTheKeyboardTookAllOfIt) {
         session_.Prompts().QueueAnswers({PromptAnswer::Yes, c.retryAnswer});
         const auto asked = session_.Prompts().Texts().size();
         ASSERT_EQ(session_.Send(rx::kProfileMessage, rx::kProfileTag), 1);
+        // The offer is asked once the arrival was handled.
+        ASSERT_TRUE(WaitFor([&] { return session_.Prompts().Texts().size() > asked; }));
         ASSERT_TRUE(session_.WaitKeyboardIdle());
         korvel_sim_fault_status(0xFF, 0);
         const auto texts = session_.Prompts().Texts();
@@ -559,6 +566,8 @@ TEST_F(ProfileDialogs, DamagedSafetyCopyIsReportedAndNothingOfItWritten) {
         session_.Prompts().QueueAnswers({PromptAnswer::Yes});
         const auto asked = session_.Prompts().Texts().size();
         ASSERT_EQ(session_.Send(rx::kProfileMessage, rx::kProfileTag), 1);
+        // The offer is asked once the arrival was handled.
+        ASSERT_TRUE(WaitFor([&] { return session_.Prompts().Texts().size() > asked; }));
         ASSERT_TRUE(session_.WaitKeyboardIdle());
         const auto texts = session_.Prompts().Texts();
         ASSERT_EQ(texts.size(), asked + 2);

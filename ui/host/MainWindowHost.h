@@ -41,6 +41,11 @@ class MainWindowHost {
     // UI thread while the window exists. 1 when taken, kKeyboardBusy while another write runs.
     // Events that would take the key store lock meanwhile are handled after the completion.
     virtual int RunKeyboardJob(KeyboardJob job) = 0;
+    // Runs `handle` now when no keyboard job runs, otherwise after the running job's completion
+    // and the events that arrived meanwhile, in order. A question asked from a completion would
+    // hold those events back until it is answered, so that it could not see them change what it
+    // asked about.
+    virtual void HandleWhenIdle(std::function<void()> handle) = 0;
     // The profile switch with its questions; `then(false)` when refused or failed, `then(true)`
     // once the keyboard took it. `then` may be empty.
     virtual void SwitchProfile(int profile, SwitchDone then) = 0;

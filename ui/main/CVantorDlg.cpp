@@ -220,8 +220,7 @@ void CVantorDlg::ShowKeyboardAccessNotice() {
 
 void CVantorDlg::OnOpen() {
     // The remembered icon is the keyboard's as long as the last count device presence acted on
-    // was not 0; presence sets it only once the window handled the arrival, which may still wait
-    // for an answer (the safety copy's offer).
+    // was not 0; presence sets it only once the window handled the arrival.
     if (presence_->RememberedIcon() == kIconKeyboard || state_.KeyboardConnected()) {
         if (!ProgramPlacesWindows()) {
             // The compositor alone un-minimises or raises a window, and does not say that it

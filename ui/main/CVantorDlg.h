@@ -71,6 +71,8 @@ class CVantorDlg : public controls::CBaseDialog, public MainWindowHost {
     int GBank() const override;
     void RunCommand(int id) override { OnCommand(id); }
     int RunKeyboardJob(KeyboardJob job) override;
+    // Also for the window's own events that would take the key store lock or touch the keyboard.
+    void HandleWhenIdle(std::function<void()> handle) override;
     void SwitchProfile(int profile, SwitchDone then) override;
     bool KeyDialogOpen() const override;
     void RefreshKeyPrompts() override;
@@ -152,9 +154,6 @@ class CVantorDlg : public controls::CBaseDialog, public MainWindowHost {
     void OnKeyClick(int controlId);
     void ShowProgressFrame();
     void ShowBusyPicture(bool shown);
-    // Runs `handle` now, or after the running keyboard write has completed when it would take the
-    // key store lock or touch the keyboard meanwhile.
-    void HandleWhenIdle(std::function<void()> handle);
     void RunDeferred();
     void ShowGBank(int bank);
     void ShowProfileButtons(int profile);

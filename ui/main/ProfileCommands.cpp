@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QPointer>
+#include <QTimer>
 #include <array>
 #include <memory>
 #include <mutex>
@@ -114,6 +115,16 @@ void ProfileCommands::OnKeyboardConnected() {
     // The lighting panel's refresh marks the report rate of the lighting just read.
     ShowReportRate(host_.Lighting().State().reportRate);
     BuildProfileMenu();
+    // Offered once the arrival was handled: device presence tells the window of the keyboard's
+    // departure or return only after that, and the offer's answer must not outlive this visit.
+    QTimer::singleShot(0, &host_.Window(), [this, arrival = AskedAbout(state_)] {
+        if (arrival.StillHolds()) {
+            OfferSafetyCopy();
+        }
+    });
+}
+
+void ProfileCommands::OfferSafetyCopy() {
     // The copy taken before a firmware update is offered until it is declined or the keyboard
     // took all of it: a keyboard that does not answer yet gets it at its next connection.
     const auto root = model::SafetyCopyRoot(services_.paths.perUserFolder);
@@ -126,6 +137,7 @@ void ProfileCommands::OnKeyboardConnected() {
                          {copy->u16string()});
     offering_ = true;
     const QPointer<QWidget> window(&host_.Window());
+    const AskedAbout asked(state_);
     const auto answer =
         services_.prompt.Message(question, u"", platform::PromptButtons::YesNo,
                                  platform::PromptIcon::Question, true, platform::PromptAnswer::No);
@@ -137,6 +149,11 @@ void ProfileCommands::OnKeyboardConnected() {
         // Declined, or nobody answered (the program closing): offered once. A marker that cannot
         // be removed is offered again next time.
         static_cast<void>(model::ClearPendingSafetyCopy(root));
+        return;
+    }
+    // The keyboard left, returned or changed its profile meanwhile: offered at its next
+    // connection.
+    if (!asked.StillHolds()) {
         return;
     }
     const auto keys = model::SafetyCopyKeys(*copy);
@@ -203,14 +220,18 @@ void ProfileCommands::OnProfileButton(int profile) {
                 if (active == profile) {
                     return;
                 }
-                SwitchProfile(profile, [this, profile](bool switched) {
-                    if (!switched) {
-                        return;
-                    }
-                    for (int p = 0; p < device::kProfileCount; ++p) {
-                        host_.Button(kFirstProfileButtonId + p).SetSelected(p == profile, true);
-                    }
-                    state_.SetColourPickMode(false);
+                // Not from inside the completion: the keyboard's departure, return or profile
+                // change would wait for the answer to the question about pending edits.
+                host_.HandleWhenIdle([this, profile] {
+                    SwitchProfile(profile, [this, profile](bool switched) {
+                        if (!switched) {
+                            return;
+                        }
+                        for (int p = 0; p < device::kProfileCount; ++p) {
+                            host_.Button(kFirstProfileButtonId + p).SetSelected(p == profile, true);
+                        }
+                        state_.SetColourPickMode(false);
+                    });
                 });
             });
         });

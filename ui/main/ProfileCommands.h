@@ -77,6 +77,8 @@ class ProfileCommands : public MainWindowPart {
     void RelabelButtonMenu();
     void OpenManager();
     void OpenUpdate();
+    // Asks whether the pending safety copy goes back on the keyboard, and restores it.
+    void OfferSafetyCopy();
     // What a restore puts on the keyboard.
     struct RestoreRequest {
         std::filesystem::path keys;  // a profile file, for every profile
