@@ -409,11 +409,12 @@ class DesktopMenuTrayTest : public TrayIconTest {
 };
 
 TEST_F(DesktopMenuTrayTest, MenuIsHandedOverRelabelledWithBoldDefaultAndPostsTheChoice) {
-    EXPECT_EQ((QStringList{"Show window", "About this", "At login", "Quit"}), HandedTexts());
+    EXPECT_EQ((QStringList{"Show window", "About this", "At login", "Rules", "Quit"}),
+              HandedTexts());
     EXPECT_EQ(area_->handedMenu->actions().front(), area_->handedMenu->defaultAction());
     EXPECT_TRUE(area_->handedMenu->actions().front()->font().bold());
 
-    area_->handedMenu->actions().at(3)->trigger();
+    area_->handedMenu->actions().at(4)->trigger();
     QCoreApplication::sendPostedEvents(&window_);
     EXPECT_EQ(std::vector<std::uint64_t>{kTrayExitCommand}, window_.Commands());
 

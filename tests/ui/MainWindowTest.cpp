@@ -163,7 +163,7 @@ TEST(MainWindowTray, ButtonMenuHoldsTheTrayOnlyItemsWhileNoIconIsShown) {
     ShownButtonMenu shown = ShowButtonMenu(session);
     ASSERT_NE(shown.menu, nullptr);
     EXPECT_EQ(shown.texts, (QStringList{Text(u"MENU_1"), Text(u"MENU_2"), Text(u"MENU_FIRMWARE"),
-                                        autostart, about}));
+                                        Text(u"MENU_RULES"), autostart, about}));
     // Shown again, it holds them once.
     shown.menu->close();
     shown = ShowButtonMenu(session);
@@ -185,7 +185,8 @@ TEST(MainWindowTray, ButtonMenuHoldsTheTrayOnlyItemsWhileNoIconIsShown) {
     session.Area().LookAgain();
     EXPECT_TRUE(session.Area().shown);
     shown = ShowButtonMenu(session);
-    EXPECT_EQ(shown.texts, (QStringList{Text(u"MENU_1"), Text(u"MENU_2"), Text(u"MENU_FIRMWARE")}));
+    EXPECT_EQ(shown.texts, (QStringList{Text(u"MENU_1"), Text(u"MENU_2"), Text(u"MENU_FIRMWARE"),
+                                        Text(u"MENU_RULES")}));
     shown.menu->close();
 }
 
