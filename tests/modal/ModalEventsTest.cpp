@@ -324,9 +324,7 @@ const Question kQuestions[] = {
              button.click();
              ASSERT_NE(button.Popup(), nullptr);
              auto* other = button.Popup()->findChild<QPushButton*>(QStringLiteral("other"));
-             if (other == nullptr) {
-                 GTEST_SKIP() << "the lighting panel's colour buttons offer no colour dialog yet";
-             }
+             ASSERT_NE(other, nullptr);
              other->click();
          }},
     {.name = "ProfileManagerNewFile",
