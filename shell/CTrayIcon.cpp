@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <algorithm>
@@ -79,7 +80,8 @@ class SystemTrayArea final : public CTrayIcon::Area {
     void WatchForArea(std::function<void()> look) override {
         QObject::disconnect(lookConnection_);
         look_.stop();
-        if (look) {
+        // Qt's offscreen platform never gets an area: looking would only wake the program.
+        if (look && QGuiApplication::platformName() != QStringLiteral("offscreen")) {
             lookConnection_ = QObject::connect(&look_, &QTimer::timeout, std::move(look));
             look_.start(kAreaLookPeriodMs);
         }

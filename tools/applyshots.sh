@@ -42,11 +42,7 @@ change_keys() {
     click "$main" "$mainini" KEY_01F
     wait_dialog
     click "$dialog" "$dlgini" CONTROL_MACRO
-    click "$dialog" "$dlgini" FUNC_MACRO_ADD
-    click "$dialog" "$dlgini" FUNC_MACRO_RECORD
-    xdotool type --delay 4 "$(printf 'a%.0s' $(seq 490))"
-    sleep 1
-    click "$dialog" "$dlgini" FUNC_MACRO_RECORD
+    record_new_macro 490
     click "$dialog" "$dlgini" CONTROL_OK
 }
 

@@ -78,11 +78,7 @@ sleep 1.5
 click "$main" "$mainini" KEY_020
 wait_dialog
 click "$dialog" "$dlgini" CONTROL_MACRO
-click "$dialog" "$dlgini" FUNC_MACRO_ADD
-click "$dialog" "$dlgini" FUNC_MACRO_RECORD
-xdotool type --delay 4 "$(printf 'a%.0s' $(seq 490))"
-sleep 1
-click "$dialog" "$dlgini" FUNC_MACRO_RECORD
+record_new_macro 490
 shot 09-meter-near-full
 click "$dialog" "$dlgini" FUNC_MACRO_RECORD
 xdotool type --delay 4 "$(printf 'a%.0s' $(seq 15))"

@@ -35,6 +35,13 @@ wait_dialog() {  # sets $dialog to the key assignment dialog once it is open
     echo "the key assignment dialog did not open" >&2
     exit 1
 }
+record_new_macro() {  # record_new_macro COUNT: on the macro page, Add, then record COUNT presses of a
+    click "$dialog" "$dlgini" FUNC_MACRO_ADD
+    click "$dialog" "$dlgini" FUNC_MACRO_RECORD
+    xdotool type --delay 4 "$(printf 'a%.0s' $(seq "$1"))"
+    sleep 1
+    click "$dialog" "$dlgini" FUNC_MACRO_RECORD
+}
 main_caption() {  # main_caption DIST: the main window's title in the shipped language file
     grep -m1 '^MAIN_CAPTION=' "$1/Lang0409.ini" | cut -d= -f2 | tr -d '\r'
 }
