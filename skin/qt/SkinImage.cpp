@@ -6,6 +6,8 @@
 #include <QImageReader>
 #include <QRect>
 
+#include "skin/ScaledPictureFile.h"
+
 namespace rx::skin {
 
 std::optional<QImage> ReadSkinImage(const std::filesystem::path& file, QSize keep) {
@@ -33,6 +35,35 @@ std::optional<QImage> ReadSkinImage(const std::filesystem::path& file, QSize kee
         return std::nullopt;
     }
     return image;
+}
+
+int PictureScaleFor(qreal devicePixelRatio) {
+    return devicePixelRatio > 1 ? kDenseScale : 1;
+}
+
+std::optional<QImage> ReadScaledSkinImage(const std::filesystem::path& file, int scale,
+                                          QSize keep) {
+    if (scale > 1) {
+        std::optional<QImage> dense =
+            ReadSkinImage(ScaledPictureFile(file, scale), keep.isValid() ? keep * scale : keep);
+        if (dense) {
+            dense->setDevicePixelRatio(scale);
+            return dense;
+        }
+    }
+    return ReadSkinImage(file, keep);
+}
+
+std::optional<QImage> ReadSkinImageFor(const std::filesystem::path& file, qreal devicePixelRatio) {
+    std::optional<QImage> image = ReadScaledSkinImage(file, PictureScaleFor(devicePixelRatio));
+    if (!image || devicePixelRatio <= 1 || image->devicePixelRatio() == devicePixelRatio) {
+        return image;
+    }
+    const QSizeF shown = image->deviceIndependentSize() * devicePixelRatio;
+    QImage resampled = image->scaled(qRound(shown.width()), qRound(shown.height()),
+                                     Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    resampled.setDevicePixelRatio(devicePixelRatio);
+    return resampled;
 }
 
 }  // namespace rx::skin

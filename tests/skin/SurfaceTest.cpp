@@ -2,7 +2,9 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPainter>
 #include <QRegion>
+#include <string>
 
 #include "skin/qt/MaskRegion.h"
 #include "skin/qt/SkinImage.h"
@@ -107,6 +109,102 @@ TEST_F(SurfaceTest, ReleasedSurfaceFreesItsPictureAndDecodesItAgainWhenDrawn) {
     StateSurface made = StateSurface::FromImage(test::Solid(30, 20, Qt::red), QSize(10, 10));
     made.Release();
     EXPECT_EQ(made.Image().pixel(5, 5), QColor(Qt::red).rgb());
+}
+
+// A skin with 2x pictures beside some of its 1x ones; each picture of one colour.
+class ScaledPictureTest : public SurfaceTest {
+  protected:
+    void SetUp() override {
+        skin_.WriteImage("face.bmp", test::Solid(20, 10, Qt::blue));
+        skin_.WriteImage("face@2x.bmp", test::Solid(40, 20, Qt::red));
+        skin_.WriteImage("alone.bmp", test::Solid(20, 10, Qt::green));
+        skin_.WriteImage("broken.bmp", test::Solid(20, 10, Qt::yellow));
+        skin_.Write("broken@2x.bmp", "not a picture");
+    }
+};
+
+TEST_F(ScaledPictureTest, The2xFileIsReadAboveScale1AndThe1xFileOtherwise) {
+    const struct {
+        const char* file;
+        int scale;
+        QSize size;
+        qreal ratio;
+        QColor colour;
+    } cases[] = {
+        {"face.bmp", 1, {20, 10}, 1, Qt::blue},
+        {"face.bmp", 2, {40, 20}, 2, Qt::red},
+        {"alone.bmp", 2, {20, 10}, 1, Qt::green},    // no 2x file
+        {"broken.bmp", 2, {20, 10}, 1, Qt::yellow},  // a 2x file that does not decode
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.scale));
+        const std::optional<QImage> image = ReadScaledSkinImage(skin_.File(c.file), c.scale);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->size(), c.size);
+        EXPECT_EQ(image->devicePixelRatio(), c.ratio);
+        EXPECT_EQ(image->pixel(5, 5), c.colour.rgb());
+    }
+    // The part kept is given in window pixels.
+    EXPECT_EQ(ReadScaledSkinImage(skin_.File("face.bmp"), 2, QSize(5, 5))->size(), QSize(10, 10));
+}
+
+TEST_F(ScaledPictureTest, SurfaceAtScale2IsTwiceAsLargeAndKeepsItsScaleWhenDecodedAgain) {
+    StateSurface surface = StateSurface::Load(skin_.File("face.bmp"), QSize(30, 20), 2);
+    for (int decode = 0; decode < 2; ++decode) {
+        SCOPED_TRACE(decode == 0 ? "loaded" : "decoded again");
+        const QImage& image = surface.Image();
+        EXPECT_EQ(image.size(), QSize(260, 240));
+        EXPECT_EQ(image.devicePixelRatio(), 2);
+        EXPECT_EQ(image.pixel(39, 19), QColor(Qt::red).rgb());
+        EXPECT_EQ(qAlpha(image.pixel(40, 19)), 0);
+        surface.Release();
+    }
+    // Without a 2x file the surface holds the 1x picture at its own size.
+    const StateSurface alone = StateSurface::Load(skin_.File("alone.bmp"), QSize(30, 20), 2);
+    EXPECT_EQ(alone.Image().size(), QSize(130, 120));
+    EXPECT_EQ(alone.Image().devicePixelRatio(), 1);
+}
+
+TEST_F(ScaledPictureTest, DrawCutsThePartGivenInWindowCoordinatesAtAnyScale) {
+    // A picture whose every pixel differs, so that an offset or a stretch shows.
+    QImage pattern(80, 40, QImage::Format_RGB32);
+    for (int y = 0; y < pattern.height(); ++y) {
+        for (int x = 0; x < pattern.width(); ++x) {
+            pattern.setPixel(x, y, qRgb(x * 3, y * 6, (x + y) % 2 ? 255 : 0));
+        }
+    }
+    const QRect part(7, 3, 12, 9);
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        QImage picture = pattern.copy(0, 0, 40 * scale, 20 * scale);
+        picture.setDevicePixelRatio(scale);
+        const StateSurface surface = StateSurface::FromImage(picture, QSize(40, 20));
+        QImage target((part.size() + QSize(2, 2)) * scale, QImage::Format_RGB32);
+        target.setDevicePixelRatio(scale);
+        target.fill(Qt::black);
+        QPainter painter(&target);
+        surface.Draw(painter, QPoint(1, 1), part);
+        painter.end();
+        target.setDevicePixelRatio(1);
+        EXPECT_TRUE(target.copy(QRect(QPoint(1, 1) * scale, part.size() * scale)) ==
+                    pattern.copy(QRect(part.topLeft() * scale, part.size() * scale)));
+    }
+}
+
+TEST_F(ScaledPictureTest, WidgetPicturesFollowTheScreensRatio) {
+    const struct {
+        qreal ratio;
+        QSize size;
+        QColor colour;
+    } cases[] = {{1, {20, 10}, Qt::blue}, {1.5, {30, 15}, Qt::red}, {2, {40, 20}, Qt::red}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ratio);
+        const std::optional<QImage> image = ReadSkinImageFor(skin_.File("face.bmp"), c.ratio);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->size(), c.size);
+        EXPECT_EQ(image->devicePixelRatio(), c.ratio);
+        EXPECT_EQ(image->pixel(5, 5), c.colour.rgb());
+    }
 }
 
 // Sets the width and height of the first start-of-frame segment of a JPEG.

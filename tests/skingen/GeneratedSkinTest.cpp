@@ -1,14 +1,17 @@
 // Checks the skin the build generates into the program folder: every key the windows place is
 // there with a rectangle inside its window, the key buttons do not overlap, every picture a window
-// loads exists and fits, and the generator writes the same bytes on every run.
+// loads exists and fits, every picture but the masks has its 2x version, and the generator writes
+// the same bytes on every run.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QRect>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -16,6 +19,7 @@
 
 #include "model/KeyCatalogue.h"
 #include "skin/LayoutFile.h"
+#include "skin/ScaledPictureFile.h"
 
 namespace {
 
@@ -306,6 +310,37 @@ TEST_F(GeneratedSkinTest, LightingPanelBitmapsExistAtTheirControlsSize) {
             EXPECT_EQ(Load(kSkins / file).size(), sizeOf(s.control)) << file;
         }
     }
+}
+
+TEST_F(GeneratedSkinTest, EveryPictureButTheMasksHasA2xVersionOfTwiceItsSize) {
+    std::vector<std::string> masks;
+    for (const WindowCase& window : Windows()) {
+        const LayoutFile layout = LayoutFile::Load(kSkins / window.layout);
+        masks.push_back(Narrow(layout.String(kScreenSection, u"Mask", u"")));
+    }
+    int pictures = 0;
+    for (const auto& entry : fs::directory_iterator(kSkins)) {
+        const fs::path file = entry.path();
+        const std::string name = file.filename().string();
+        const bool picture = file.extension() == ".jpg" || file.extension() == ".bmp";
+        if (!picture || name.find("@2x") != std::string::npos) {
+            continue;
+        }
+        const fs::path dense = rx::skin::ScaledPictureFile(file, rx::skin::kDenseScale);
+        if (std::find(masks.begin(), masks.end(), name) != masks.end()) {
+            // The window's shape is set in window coordinates: a 2x mask would never be read.
+            EXPECT_FALSE(fs::exists(dense)) << name;
+            continue;
+        }
+        ++pictures;
+        // The sizes from the files' headers, without decoding them.
+        const QSize one = QImageReader(QString::fromStdString(file.string())).size();
+        const QSize two = QImageReader(QString::fromStdString(dense.string())).size();
+        ASSERT_TRUE(one.isValid()) << name;
+        EXPECT_EQ(two, one * 2) << dense.filename().string();
+    }
+    // Every state picture of the four windows and every lighting panel bitmap.
+    EXPECT_GE(pictures, 100);
 }
 
 // Runs the generator into `dir` and returns the files it wrote, by name.

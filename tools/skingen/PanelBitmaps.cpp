@@ -23,13 +23,14 @@ QSize SizeOf(const SkinWindow& window, const QString& key) {
 // A picture on the panel's card colour, with a painter ready for smooth drawing.
 class Bitmap {
   public:
-    explicit Bitmap(QSize size) : image_(size, QImage::Format_RGB32) {
+    Bitmap(QSize size, int scale) : image_(size * scale, QImage::Format_RGB32) {
+        image_.setDevicePixelRatio(scale);
         image_.fill(kCard);
         painter_.begin(&image_);
         painter_.setRenderHint(QPainter::Antialiasing);
     }
     QPainter& Painter() { return painter_; }
-    QRectF Box() const { return QRectF(0, 0, image_.width(), image_.height()); }
+    QRectF Box() const { return QRectF(QPointF(0, 0), image_.deviceIndependentSize()); }
     OutputImage Finish(const QString& file) {
         painter_.end();
         return {file, image_};
@@ -41,8 +42,8 @@ class Bitmap {
 };
 
 // A switch: a rounded track with the knob left when off, right when on.
-OutputImage Switch(QSize size, const QString& file, bool on, const QBrush& onTrack) {
-    Bitmap bitmap(size);
+OutputImage Switch(QSize size, int scale, const QString& file, bool on, const QBrush& onTrack) {
+    Bitmap bitmap(size, scale);
     QPainter& p = bitmap.Painter();
     const QRectF track = bitmap.Box().adjusted(2, 3, -2, -3);
     p.setPen(QPen(on ? kAccent : kFaceBorder, 1));
@@ -73,8 +74,8 @@ void DrawArrowHead(QPainter& p, QPointF tip, double angleDegrees, double size) {
     p.drawPolyline(QPolygonF({tip - back + side, tip, tip - back - side}));
 }
 
-OutputImage Direction(QSize size, const QString& file, Arrow arrow, bool chosen) {
-    Bitmap bitmap(size);
+OutputImage Direction(QSize size, int scale, const QString& file, Arrow arrow, bool chosen) {
+    Bitmap bitmap(size, scale);
     QPainter& p = bitmap.Painter();
     RoundBase(p, bitmap.Box(), chosen);
     p.setPen(QPen(chosen ? QColor(255, 255, 255) : kText, 2, Qt::SolidLine, Qt::RoundCap,
@@ -110,8 +111,9 @@ OutputImage Direction(QSize size, const QString& file, Arrow arrow, bool chosen)
     return bitmap.Finish(file);
 }
 
-OutputImage ColourChoice(QSize size, const QString& file, const QColor& colour, bool chosen) {
-    Bitmap bitmap(size);
+OutputImage ColourChoice(QSize size, int scale, const QString& file, const QColor& colour,
+                         bool chosen) {
+    Bitmap bitmap(size, scale);
     QPainter& p = bitmap.Painter();
     const QRectF disc = bitmap.Box().adjusted(5, 5, -5, -5);
     if (chosen) {
@@ -132,8 +134,8 @@ OutputImage ColourChoice(QSize size, const QString& file, const QColor& colour, 
 }
 
 // Painting tools: a brush for the second colour, a bucket for the base colour.
-OutputImage Tool(QSize size, const QString& file, bool bucket, bool chosen) {
-    Bitmap bitmap(size);
+OutputImage Tool(QSize size, int scale, const QString& file, bool bucket, bool chosen) {
+    Bitmap bitmap(size, scale);
     QPainter& p = bitmap.Painter();
     RoundBase(p, bitmap.Box(), chosen);
     const QColor ink = chosen ? QColor(255, 255, 255) : kText;
@@ -168,8 +170,8 @@ OutputImage Tool(QSize size, const QString& file, bool bucket, bool chosen) {
 }
 
 // Progress frame n of `count`: a ring of dots whose bright head moves one dot per frame.
-OutputImage ProgressFrame(QSize size, int n, int count) {
-    Bitmap bitmap(size);
+OutputImage ProgressFrame(QSize size, int scale, int n, int count) {
+    Bitmap bitmap(size, scale);
     QPainter& p = bitmap.Painter();
     const QPointF c = bitmap.Box().center();
     const double radius = std::min(size.width(), size.height()) / 2.0 - 5;
@@ -186,8 +188,8 @@ OutputImage ProgressFrame(QSize size, int n, int count) {
 }
 
 // A slider picture: track, accent fill up to the thumb, thumb at `fraction` of the travel.
-OutputImage Slider(QSize size, int index, double fraction) {
-    Bitmap bitmap(size);
+OutputImage Slider(QSize size, int scale, int index, double fraction) {
+    Bitmap bitmap(size, scale);
     QPainter& p = bitmap.Painter();
     const QRectF box = bitmap.Box();
     const double radius = box.height() / 2 - 3;
@@ -207,8 +209,8 @@ OutputImage Slider(QSize size, int index, double fraction) {
     return bitmap.Finish(QStringLiteral("%1.bmp").arg(index));
 }
 
-OutputImage Swatch(QSize size, int index, const QColor& colour) {
-    Bitmap bitmap(size);
+OutputImage Swatch(QSize size, int scale, int index, const QColor& colour) {
+    Bitmap bitmap(size, scale);
     QPainter& p = bitmap.Painter();
     p.setPen(QPen(QColor(255, 255, 255, 60), 1));
     p.setBrush(colour);
@@ -218,11 +220,11 @@ OutputImage Swatch(QSize size, int index, const QColor& colour) {
 
 }  // namespace
 
-std::vector<OutputImage> PanelBitmaps(const SkinWindow& mainWindow) {
+std::vector<OutputImage> PanelBitmaps(const SkinWindow& mainWindow, int scale) {
     std::vector<OutputImage> out;
     const QSize switchSize = SizeOf(mainWindow, "CONTROL_DengStaPic");
-    out.push_back(Switch(switchSize, "dengup.bmp", false, kAccent));
-    out.push_back(Switch(switchSize, "dengdown.bmp", true, kAccent));
+    out.push_back(Switch(switchSize, scale, "dengup.bmp", false, kAccent));
+    out.push_back(Switch(switchSize, scale, "dengdown.bmp", true, kAccent));
 
     QLinearGradient rainbow(0, 0, SizeOf(mainWindow, "CONTROL_HXsjsStaPic").width(), 0);
     const QColor stops[] = {
@@ -231,8 +233,8 @@ std::vector<OutputImage> PanelBitmaps(const SkinWindow& mainWindow) {
         rainbow.setColorAt(i / 4.0, stops[i]);
     }
     const QSize multiSize = SizeOf(mainWindow, "CONTROL_HXsjsStaPic");
-    out.push_back(Switch(multiSize, "sjsup.bmp", false, rainbow));
-    out.push_back(Switch(multiSize, "sjsdown.bmp", true, rainbow));
+    out.push_back(Switch(multiSize, scale, "sjsup.bmp", false, rainbow));
+    out.push_back(Switch(multiSize, scale, "sjsdown.bmp", true, rainbow));
 
     const QSize directionSize = SizeOf(mainWindow, "CONTROL_BLFXLStaPic");
     const struct {
@@ -248,8 +250,8 @@ std::vector<OutputImage> PanelBitmaps(const SkinWindow& mainWindow) {
         {"kuosan.bmp", "kuosandown.bmp", Arrow::Spread},
     };
     for (const auto& d : directions) {
-        out.push_back(Direction(directionSize, d.plain, d.arrow, false));
-        out.push_back(Direction(directionSize, d.chosen, d.arrow, true));
+        out.push_back(Direction(directionSize, scale, d.plain, d.arrow, false));
+        out.push_back(Direction(directionSize, scale, d.chosen, d.arrow, true));
     }
 
     const QSize choiceSize = SizeOf(mainWindow, "CONTROL_HONGPIC");
@@ -262,20 +264,21 @@ std::vector<OutputImage> PanelBitmaps(const SkinWindow& mainWindow) {
                    {"lan", {30, 120, 255}}};
     for (const auto& choice : choices) {
         out.push_back(
-            ColourChoice(choiceSize, QString(choice.name) + ".bmp", choice.colour, false));
+            ColourChoice(choiceSize, scale, QString(choice.name) + ".bmp", choice.colour, false));
         out.push_back(
-            ColourChoice(choiceSize, QString(choice.name) + "ok.bmp", choice.colour, true));
+            ColourChoice(choiceSize, scale, QString(choice.name) + "ok.bmp", choice.colour, true));
     }
 
     const QSize toolSize = SizeOf(mainWindow, "CONTROL_USERgjStaPic1");
-    out.push_back(Tool(toolSize, "user1up.bmp", false, false));
-    out.push_back(Tool(toolSize, "user1down.bmp", false, true));
-    out.push_back(Tool(toolSize, "user2up.bmp", true, false));
-    out.push_back(Tool(toolSize, "user2down.bmp", true, true));
+    out.push_back(Tool(toolSize, scale, "user1up.bmp", false, false));
+    out.push_back(Tool(toolSize, scale, "user1down.bmp", false, true));
+    out.push_back(Tool(toolSize, scale, "user2up.bmp", true, false));
+    out.push_back(Tool(toolSize, scale, "user2down.bmp", true, true));
 
     constexpr int kProgressFrames = 10;
     for (int n = 0; n < kProgressFrames; ++n) {
-        out.push_back(ProgressFrame(SizeOf(mainWindow, "CONTROL_JDTStatic"), n, kProgressFrames));
+        out.push_back(
+            ProgressFrame(SizeOf(mainWindow, "CONTROL_JDTStatic"), scale, n, kProgressFrames));
     }
 
     const QSize sliderSize = SizeOf(mainWindow, "CONTROL_LightSlider");
@@ -287,14 +290,14 @@ std::vector<OutputImage> PanelBitmaps(const SkinWindow& mainWindow) {
                                     ? double(i - kBrightnessPictureFirst - kBrightnessMin) /
                                           (kBrightnessMax - kBrightnessMin)
                                     : double(i - kSpeedPictureFirst) / kSpeedMax;
-        out.push_back(Slider(sliderSize, i, fraction));
+        out.push_back(Slider(sliderSize, scale, i, fraction));
     }
 
     // The swatch colours the panel writes when a swatch is clicked.
     const QColor swatches[] = {{235, 99, 30}, {255, 0, 0},   {0, 126, 255}, {90, 255, 0},
                                {234, 255, 0}, {255, 192, 0}, {255, 0, 180}, {174, 0, 255}};
     for (int i = 0; i < 8; ++i) {
-        out.push_back(Swatch(SizeOf(mainWindow, "CONTROL_Color1"), i, swatches[i]));
+        out.push_back(Swatch(SizeOf(mainWindow, "CONTROL_Color1"), scale, i, swatches[i]));
     }
     return out;
 }

@@ -16,6 +16,7 @@ inline constexpr int kBrightnessPictureFirst = 0;
 inline constexpr int kSpeedPictureFirst = 16;
 inline constexpr int kSliderPictureCount = 26;
 
-std::vector<OutputImage> PanelBitmaps(const SkinWindow& mainWindow);
+// The bitmaps drawn at `scale` times their controls' size.
+std::vector<OutputImage> PanelBitmaps(const SkinWindow& mainWindow, int scale);
 
 }  // namespace rx::skingen

@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <utility>
 
 namespace rx::skingen {
 
@@ -66,9 +67,10 @@ Face WindowPictures::FaceIn(const SkinControl& control, Picture picture) {
     return pressedOrHover ? pointerFace : Face::Normal;
 }
 
-QImage WindowPictures::Mask(const SkinWindow& window) {
+QImage WindowPictures::Mask(const SkinWindow& window) const {
     // Pure white is outside; drawn without smoothing so that every pixel is white or black.
-    QImage mask(window.size, QImage::Format_RGB32);
+    QImage mask(window.size * scale_, QImage::Format_RGB32);
+    mask.setDevicePixelRatio(scale_);
     mask.fill(Qt::white);
     QPainter p(&mask);
     p.setPen(Qt::NoPen);
@@ -77,8 +79,16 @@ QImage WindowPictures::Mask(const SkinWindow& window) {
     return mask;
 }
 
+void WindowPictures::AppendMask(std::vector<OutputImage>& out, const SkinWindow& window,
+                                const QImage& mask) const {
+    if (scale_ == 1) {
+        out.push_back({window.mask, mask});
+    }
+}
+
 QImage WindowPictures::Blank(const SkinWindow& window) const {
-    QImage image(window.size, QImage::Format_RGB32);
+    QImage image(window.size * scale_, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale_);
     image.fill(kWindow);
     return image;
 }
@@ -89,13 +99,15 @@ QImage WindowPictures::Finish(QImage image, const QImage& mask, int cornerRadius
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(kOutline, 1));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(image.rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius,
-                          cornerRadius);
+        p.drawRoundedRect(
+            QRectF(QPointF(0, 0), image.deviceIndependentSize()).adjusted(0.5, 0.5, -0.5, -0.5),
+            cornerRadius, cornerRadius);
     }
+    const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
         const auto* maskRow = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             if (maskRow[x] == qRgb(255, 255, 255)) {
                 row[x] = qRgb(255, 255, 255);
             }
@@ -157,9 +169,9 @@ std::vector<OutputImage> WindowPictures::Main(const SkinWindow& window) const {
             }
         }
         p.end();
-        out.push_back({picture.file, Finish(image, mask, window.cornerRadius)});
+        out.push_back({picture.file, Finish(std::move(image), mask, window.cornerRadius)});
     }
-    out.push_back({window.mask, mask});
+    AppendMask(out, window, mask);
     return out;
 }
 
@@ -216,10 +228,10 @@ std::vector<OutputImage> WindowPictures::Composite(const SkinWindow& window) con
             }
             p.end();
             out.push_back({QStringLiteral("%1_%2.jpg").arg(set.prefix, state.suffix),
-                           Finish(image, mask, window.cornerRadius)});
+                           Finish(std::move(image), mask, window.cornerRadius)});
         }
     }
-    out.push_back({window.mask, mask});
+    AppendMask(out, window, mask);
     return out;
 }
 
@@ -237,9 +249,9 @@ std::vector<OutputImage> WindowPictures::Dialog(const SkinWindow& window, const 
         }
         p.end();
         out.push_back({QStringLiteral("%1_%2.jpg").arg(prefix, states[i]),
-                       Finish(image, mask, window.cornerRadius)});
+                       Finish(std::move(image), mask, window.cornerRadius)});
     }
-    out.push_back({window.mask, mask});
+    AppendMask(out, window, mask);
     return out;
 }
 

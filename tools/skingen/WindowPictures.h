@@ -1,5 +1,7 @@
 // The full-window pictures of the four skinned windows: each state picture, from which the
-// buttons cut their faces, and the mask that gives the window its rounded outline.
+// buttons cut their faces, and the mask that gives the window its rounded outline. The state
+// pictures are drawn at a scale (1, or 2 for dense screens); the mask, which sets the window's
+// shape in window coordinates, only at 1.
 #pragma once
 
 #include <vector>
@@ -12,7 +14,7 @@ namespace rx::skingen {
 
 class WindowPictures {
   public:
-    explicit WindowPictures(const FacePainter& painter) : painter_(painter) {}
+    WindowPictures(const FacePainter& painter, int scale) : painter_(painter), scale_(scale) {}
 
     // main_normal/over/down/disable, the two colour-pick pictures, Arrow.jpg and the mask.
     std::vector<OutputImage> Main(const SkinWindow& window) const;
@@ -32,9 +34,13 @@ class WindowPictures {
     void DrawDialogBackdrop(QPainter& p, const SkinWindow& window) const;
     // Draws the outline and makes everything outside the mask pure white.
     static QImage Finish(QImage image, const QImage& mask, int cornerRadius);
-    static QImage Mask(const SkinWindow& window);
+    QImage Mask(const SkinWindow& window) const;
+    // The window's mask for the finished pictures, and the file it is written to at scale 1.
+    void AppendMask(std::vector<OutputImage>& out, const SkinWindow& window,
+                    const QImage& mask) const;
 
     const FacePainter& painter_;
+    const int scale_;
 };
 
 }  // namespace rx::skingen

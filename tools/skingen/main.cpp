@@ -1,12 +1,14 @@
 // skingen OUTPUT_DIR REGULAR_FONT BOLD_FONT: draws the shipped skin and writes it to OUTPUT_DIR.
 // The output depends only on the geometry and the two font files, so every run writes the same
-// bytes.
+// bytes. Every picture but the masks is written twice: at its size, and at twice its size under
+// its "@2x" name for dense screens.
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <cstdio>
 
+#include "skin/ScaledPictureFile.h"
 #include "tools/skingen/FacePainter.h"
 #include "tools/skingen/LayoutFileText.h"
 #include "tools/skingen/PanelBitmaps.h"
@@ -24,8 +26,10 @@ constexpr int kJpegQuality = 92;
            file.write(bytes) == bytes.size();
 }
 
-[[nodiscard]] bool WriteImage(const QDir& dir, const OutputImage& out) {
-    QImageWriter writer(dir.filePath(out.file));
+[[nodiscard]] bool WriteImage(const QDir& dir, const OutputImage& out, int scale) {
+    const QString file = QString::fromStdU16String(
+        rx::skin::ScaledPictureFile(out.file.toStdU16String(), scale).u16string());
+    QImageWriter writer(dir.filePath(file));
     if (out.file.endsWith(".jpg")) {
         writer.setFormat("jpeg");
         writer.setQuality(kJpegQuality);
@@ -51,28 +55,29 @@ int main(int argc, char** argv) {
         return 1;
     }
     const FacePainter painter(fonts);
-    const WindowPictures pictures(painter);
     const SkinWindow mainWindow = MainWindow();
     const SkinWindow composite = CompositeWindow();
     const SkinWindow profile = ProfileWindow();
     const SkinWindow update = UpdateWindow();
-
-    std::vector<OutputImage> images = pictures.Main(mainWindow);
-    const auto append = [&images](std::vector<OutputImage> more) {
-        images.insert(images.end(), more.begin(), more.end());
-    };
-    append(pictures.Composite(composite));
-    append(pictures.Dialog(profile, "Profile", {"normal", "over", "down"}));
-    append(pictures.Dialog(update, "update", {"normal", "over"}));
-    append(PanelBitmaps(mainWindow));
 
     bool ok = WriteBytes(dir.filePath(mainWindow.layoutFile),
                          LayoutFileText(mainWindow, kBrandLink, ArrowSources()));
     for (const SkinWindow* window : {&composite, &profile, &update}) {
         ok = WriteBytes(dir.filePath(window->layoutFile), LayoutFileText(*window)) && ok;
     }
-    for (const OutputImage& image : images) {
-        ok = WriteImage(dir, image) && ok;
+    for (const int scale : {1, rx::skin::kDenseScale}) {
+        const WindowPictures pictures(painter, scale);
+        std::vector<OutputImage> images = pictures.Main(mainWindow);
+        const auto append = [&images](std::vector<OutputImage> more) {
+            images.insert(images.end(), more.begin(), more.end());
+        };
+        append(pictures.Composite(composite));
+        append(pictures.Dialog(profile, "Profile", {"normal", "over", "down"}));
+        append(pictures.Dialog(update, "update", {"normal", "over"}));
+        append(PanelBitmaps(mainWindow, scale));
+        for (const OutputImage& image : images) {
+            ok = WriteImage(dir, image, scale) && ok;
+        }
     }
     if (!ok) {
         std::fprintf(stderr, "skingen: writing into %s failed\n", argv[1]);
