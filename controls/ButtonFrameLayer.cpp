@@ -94,7 +94,7 @@ void ButtonFrameLayer::paintEvent(QPaintEvent* event) {
         // The face is cut one pixel up and left of the source position, as the button cuts it.
         const QPoint toFace = button->Source() - QPoint(1, 1) - area.topLeft();
         for (const QRect& edge : EdgesOf(area)) {
-            painter.drawImage(edge.topLeft(), face->Image(), edge.translated(toFace));
+            face->Draw(painter, edge.topLeft(), edge.translated(toFace));
         }
     }
 }

@@ -75,7 +75,8 @@ std::filesystem::path CBaseDialog::SkinFile(std::u16string_view name) const {
 }
 
 skin::StateSurface CBaseDialog::LoadStateSurface(std::u16string_view fileName) const {
-    return skin::StateSurface::Load(SkinFile(fileName), size());
+    return skin::StateSurface::Load(SkinFile(fileName), size(),
+                                    skin::PictureScaleFor(devicePixelRatioF()));
 }
 
 int CBaseDialog::ApplySkin() {
@@ -85,7 +86,8 @@ int CBaseDialog::ApplySkin() {
     const std::u16string maskName =
         layout_.String(skin::kScreenSection, u"Mask", mainName, kScreenNameCapacity);
 
-    std::optional<QImage> background = skin::ReadSkinImage(SkinFile(mainName));
+    std::optional<QImage> background =
+        skin::ReadSkinImageFor(SkinFile(mainName), devicePixelRatioF());
     std::optional<QImage> mask;
     if (background) {
         mask = skin::ReadSkinImage(SkinFile(maskName));
@@ -96,7 +98,7 @@ int CBaseDialog::ApplySkin() {
     }
     background_ = QPixmap::fromImage(*background);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFixedSize(background_.size());
+    setFixedSize(background_.deviceIndependentSize().toSize());
     hide();
 
     const QRegion region = skin::RegionFromMask(*mask);

@@ -174,7 +174,7 @@ void CPngButton::paintEvent(QPaintEvent*) {
         }
     }
     if (shownFace_ != nullptr) {
-        painter.drawImage(QPoint(0, 0), shownFace_->Image(), QRect(source_ - QPoint(1, 1), size()));
+        shownFace_->Draw(painter, QPoint(0, 0), QRect(source_ - QPoint(1, 1), size()));
     }
     if (frame_ && !framePainter_) {
         // A two-pixel outline along the button's edges.

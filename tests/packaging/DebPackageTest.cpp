@@ -110,6 +110,7 @@ TEST_F(DebPackage, InstallsTheProgramFolderLaunchersRuleMenuEntryAndIcons) {
         {"usr/lib/rx07b/libkorvel.so", 0644},
         {"usr/lib/rx07b/Lang0409.ini", 0644},
         {"usr/lib/rx07b/Skins/Main.ini", 0644},
+        {"usr/lib/rx07b/Skins/main_normal@2x.jpg", 0644},
         {"usr/lib/rx07b/Skins/UserDengColor_3.userd", 0644},
         {"usr/lib/rx07b/Help/index.html", 0644},
         {"usr/lib/udev/rules.d/70-rx07b.rules", 0644},

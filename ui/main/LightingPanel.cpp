@@ -115,8 +115,9 @@ Control* Make(QWidget& window, int id) {
     return control;
 }
 
-QPixmap SkinPicture(const std::filesystem::path& folder, const char* file) {
-    const std::optional<QImage> image = skin::ReadSkinImage(folder / file);
+QPixmap SkinPicture(const QWidget& window, const std::filesystem::path& folder, const char* file) {
+    const std::optional<QImage> image =
+        skin::ReadSkinImageFor(folder / file, window.devicePixelRatioF());
     return image ? QPixmap::fromImage(*image) : QPixmap();
 }
 
@@ -273,11 +274,12 @@ void LightingPanel::Place(const skin::LayoutFile& layout, const std::filesystem:
         }
     }
     for (const char* file : kPanelBitmaps) {
-        bitmaps_[file] = SkinPicture(skinFolder, file);
+        bitmaps_[file] = SkinPicture(window_, skinFolder, file);
     }
     thumbs_.clear();
     for (int position = 0; position < kThumbCount; ++position) {
-        thumbs_.push_back(SkinPicture(skinFolder, (std::to_string(position) + ".bmp").c_str()));
+        thumbs_.push_back(
+            SkinPicture(window_, skinFolder, (std::to_string(position) + ".bmp").c_str()));
     }
     for (const Placed& placed : controls_) {
         // A control the skin does not name keeps the place it was made with.
@@ -286,11 +288,11 @@ void LightingPanel::Place(const skin::LayoutFile& layout, const std::filesystem:
         placed.control->setVisible(placed.shownInEveryMode);
     }
     for (const auto& [control, file] : pictures_) {
-        static_cast<QLabel*>(control)->setPixmap(SkinPicture(skinFolder, file));
+        static_cast<QLabel*>(control)->setPixmap(SkinPicture(window_, skinFolder, file));
     }
     for (int frame = 1; frame <= 10; ++frame) {
         progressFrames_.push_back(
-            SkinPicture(skinFolder, ("jdt" + std::to_string(frame) + ".bmp").c_str()));
+            SkinPicture(window_, skinFolder, ("jdt" + std::to_string(frame) + ".bmp").c_str()));
     }
     for (auto* slider : {brightness_, speed_}) {
         slider->SetPicture(thumbs_.front());
