@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 
 namespace rx::skingen {
 
@@ -10,5 +11,9 @@ struct OutputImage {
     QString file;
     QImage image;
 };
+
+// Takes each picture as soon as it is drawn, so that the next one reuses its memory; false when
+// the picture could not be written.
+using PictureSink = std::function<bool(const OutputImage&)>;
 
 }  // namespace rx::skingen

@@ -79,11 +79,9 @@ QImage WindowPictures::Mask(const SkinWindow& window) const {
     return mask;
 }
 
-void WindowPictures::AppendMask(std::vector<OutputImage>& out, const SkinWindow& window,
-                                const QImage& mask) const {
-    if (scale_ == 1) {
-        out.push_back({window.mask, mask});
-    }
+bool WindowPictures::WriteMask(const PictureSink& sink, const SkinWindow& window,
+                               const QImage& mask) const {
+    return scale_ != 1 || sink({window.mask, mask});
 }
 
 QImage WindowPictures::Blank(const SkinWindow& window) const {
@@ -144,7 +142,7 @@ void WindowPictures::DrawDialogBackdrop(QPainter& p, const SkinWindow& window) c
     }
 }
 
-std::vector<OutputImage> WindowPictures::Main(const SkinWindow& window) const {
+bool WindowPictures::Main(const SkinWindow& window, const PictureSink& sink) const {
     const QImage mask = Mask(window);
     const struct {
         const char* file;
@@ -155,7 +153,7 @@ std::vector<OutputImage> WindowPictures::Main(const SkinWindow& window) const {
         {"main_color0.jpg", Picture::Colour0}, {"main_color1.jpg", Picture::Colour1},
         {"Arrow.jpg", Picture::Arrow},
     };
-    std::vector<OutputImage> out;
+    bool ok = true;
     for (const auto& picture : pictures) {
         QImage image = Blank(window);
         QPainter p(&image);
@@ -169,13 +167,12 @@ std::vector<OutputImage> WindowPictures::Main(const SkinWindow& window) const {
             }
         }
         p.end();
-        out.push_back({picture.file, Finish(std::move(image), mask, window.cornerRadius)});
+        ok = sink({picture.file, Finish(std::move(image), mask, window.cornerRadius)}) && ok;
     }
-    AppendMask(out, window, mask);
-    return out;
+    return WriteMask(sink, window, mask) && ok;
 }
 
-std::vector<OutputImage> WindowPictures::Composite(const SkinWindow& window) const {
+bool WindowPictures::Composite(const SkinWindow& window, const PictureSink& sink) const {
     const QImage mask = Mask(window);
     enum class Set { Key, Macro, MacroOnly, Media, Function };
     const struct {
@@ -199,7 +196,7 @@ std::vector<OutputImage> WindowPictures::Composite(const SkinWindow& window) con
                   {"disable", Picture::Disable}};
     const SkinControl* panel = FindControl(window, "CONTROL_MASK");
 
-    std::vector<OutputImage> out;
+    bool ok = true;
     for (const auto& set : sets) {
         for (const auto& state : states) {
             if (state.picture == Picture::Disable && !set.hasDisable) {
@@ -227,19 +224,19 @@ std::vector<OutputImage> WindowPictures::Composite(const SkinWindow& window) con
                 painter_.DrawFace(p, control, face, FaceArea(control.rect));
             }
             p.end();
-            out.push_back({QStringLiteral("%1_%2.jpg").arg(set.prefix, state.suffix),
-                           Finish(std::move(image), mask, window.cornerRadius)});
+            ok = sink({QStringLiteral("%1_%2.jpg").arg(set.prefix, state.suffix),
+                       Finish(std::move(image), mask, window.cornerRadius)}) &&
+                 ok;
         }
     }
-    AppendMask(out, window, mask);
-    return out;
+    return WriteMask(sink, window, mask) && ok;
 }
 
-std::vector<OutputImage> WindowPictures::Dialog(const SkinWindow& window, const QString& prefix,
-                                                const QStringList& states) const {
+bool WindowPictures::Dialog(const SkinWindow& window, const QString& prefix,
+                            const QStringList& states, const PictureSink& sink) const {
     const QImage mask = Mask(window);
     const Picture pictures[] = {Picture::Normal, Picture::Over, Picture::Down};
-    std::vector<OutputImage> out;
+    bool ok = true;
     for (int i = 0; i < states.size(); ++i) {
         QImage image = Blank(window);
         QPainter p(&image);
@@ -248,11 +245,11 @@ std::vector<OutputImage> WindowPictures::Dialog(const SkinWindow& window, const 
             painter_.DrawFace(p, control, FaceIn(control, pictures[i]), FaceArea(control.rect));
         }
         p.end();
-        out.push_back({QStringLiteral("%1_%2.jpg").arg(prefix, states[i]),
-                       Finish(std::move(image), mask, window.cornerRadius)});
+        ok = sink({QStringLiteral("%1_%2.jpg").arg(prefix, states[i]),
+                   Finish(std::move(image), mask, window.cornerRadius)}) &&
+             ok;
     }
-    AppendMask(out, window, mask);
-    return out;
+    return WriteMask(sink, window, mask) && ok;
 }
 
 }  // namespace rx::skingen

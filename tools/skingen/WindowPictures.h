@@ -4,8 +4,6 @@
 // shape in window coordinates, only at 1.
 #pragma once
 
-#include <vector>
-
 #include "tools/skingen/FacePainter.h"
 #include "tools/skingen/OutputImage.h"
 #include "tools/skingen/SkinGeometry.h"
@@ -16,14 +14,15 @@ class WindowPictures {
   public:
     WindowPictures(const FacePainter& painter, int scale) : painter_(painter), scale_(scale) {}
 
+    // Each hands its pictures to `sink` and returns whether it took them all.
     // main_normal/over/down/disable, the two colour-pick pictures, Arrow.jpg and the mask.
-    std::vector<OutputImage> Main(const SkinWindow& window) const;
+    bool Main(const SkinWindow& window, const PictureSink& sink) const;
     // The key, macro, second macro, multimedia and function sets, and the mask.
-    std::vector<OutputImage> Composite(const SkinWindow& window) const;
+    bool Composite(const SkinWindow& window, const PictureSink& sink) const;
     // A dialog whose buttons all use one set of pictures; `states` gives the files' name endings
     // in the order normal, over, down.
-    std::vector<OutputImage> Dialog(const SkinWindow& window, const QString& prefix,
-                                    const QStringList& states) const;
+    bool Dialog(const SkinWindow& window, const QString& prefix, const QStringList& states,
+                const PictureSink& sink) const;
 
   private:
     enum class Picture { Normal, Over, Down, Disable, Colour0, Colour1, Arrow };
@@ -35,9 +34,8 @@ class WindowPictures {
     // Draws the outline and makes everything outside the mask pure white.
     static QImage Finish(QImage image, const QImage& mask, int cornerRadius);
     QImage Mask(const SkinWindow& window) const;
-    // The window's mask for the finished pictures, and the file it is written to at scale 1.
-    void AppendMask(std::vector<OutputImage>& out, const SkinWindow& window,
-                    const QImage& mask) const;
+    // Hands the window's mask to `sink` at scale 1; true at other scales.
+    bool WriteMask(const PictureSink& sink, const SkinWindow& window, const QImage& mask) const;
 
     const FacePainter& painter_;
     const int scale_;

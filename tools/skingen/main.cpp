@@ -66,17 +66,16 @@ int main(int argc, char** argv) {
         ok = WriteBytes(dir.filePath(window->layoutFile), LayoutFileText(*window)) && ok;
     }
     for (const int scale : {1, rx::skin::kDenseScale}) {
-        const WindowPictures pictures(painter, scale);
-        std::vector<OutputImage> images = pictures.Main(mainWindow);
-        const auto append = [&images](std::vector<OutputImage> more) {
-            images.insert(images.end(), more.begin(), more.end());
+        const PictureSink write = [&dir, scale](const OutputImage& image) {
+            return WriteImage(dir, image, scale);
         };
-        append(pictures.Composite(composite));
-        append(pictures.Dialog(profile, "Profile", {"normal", "over", "down"}));
-        append(pictures.Dialog(update, "update", {"normal", "over"}));
-        append(PanelBitmaps(mainWindow, scale));
-        for (const OutputImage& image : images) {
-            ok = WriteImage(dir, image, scale) && ok;
+        const WindowPictures pictures(painter, scale);
+        ok = pictures.Main(mainWindow, write) && ok;
+        ok = pictures.Composite(composite, write) && ok;
+        ok = pictures.Dialog(profile, "Profile", {"normal", "over", "down"}, write) && ok;
+        ok = pictures.Dialog(update, "update", {"normal", "over"}, write) && ok;
+        for (const OutputImage& image : PanelBitmaps(mainWindow, scale)) {
+            ok = write(image) && ok;
         }
     }
     if (!ok) {
