@@ -28,9 +28,12 @@ void KeyCaptureField::ShowListening(bool listening, const QString& prompt) {
         clear();
         setPlaceholderText(prompt);
         setStyleSheet(kListeningLook);
+        // A screen reader hears of the change of description; the placeholder it would not read.
+        setAccessibleDescription(prompt);
     } else {
         setPlaceholderText({});
         setStyleSheet({});
+        setAccessibleDescription({});
         // A capture that took no key leaves the name that was there.
         if (text().isEmpty()) {
             setText(keyName_);

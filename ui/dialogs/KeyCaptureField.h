@@ -12,7 +12,8 @@ class KeyCaptureField : public QLineEdit {
   public:
     explicit KeyCaptureField(QWidget* parent);
 
-    // Shows the listening state with `prompt`, or the key name again.
+    // Shows the listening state with `prompt` (also the accessible description), or the key name
+    // again.
     void ShowListening(bool listening, const QString& prompt = {});
     bool ShowsListening() const { return listening_; }
 

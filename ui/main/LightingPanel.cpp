@@ -91,6 +91,36 @@ int DirectionGroup(int mode) {
     return mode == 12 ? 2 : 0;
 }
 
+// Controls that screen readers know by the label beside them, which is their buddy.
+struct LabelledControl {
+    int labelId;
+    int controlId;
+};
+constexpr LabelledControl kLabelledControls[] = {{kLightingSwitchLabelId, kLightingSwitchId},
+                                                 {kBrightnessLabelId, kBrightnessSliderId},
+                                                 {kSpeedLabelId, kSpeedSliderId},
+                                                 {kStillColourLabelId, kStillColourId},
+                                                 {kStillMulticolourLabelId, kStillMulticolourId},
+                                                 {kModeColourLabelId, kModeColourId},
+                                                 {kModeMulticolourLabelId, kModeMulticolourId},
+                                                 {kUserColourLabelId, kSecondColourId},
+                                                 {kBaseColourLabelId, kBaseColourId}};
+
+// Controls without a label of their own, named by a text of section TEXT.
+struct NamedControl {
+    int controlId;
+    const char16_t* key;
+};
+constexpr NamedControl kNamedControls[] = {{kModeListId, u"LIGHT_MODE_NAME"},
+                                           {kUserSetListId, u"LIGHT_USER_SET_NAME"},
+                                           {kFirstRgbBoxId, u"COLOR_NAME_RED"},
+                                           {kFirstRgbBoxId + 1, u"COLOR_NAME_GREEN"},
+                                           {kFirstRgbBoxId + 2, u"COLOR_NAME_BLUE"},
+                                           {kFirstColourChoiceId, u"COLOR_NAME_RED"},
+                                           {kFirstColourChoiceId + 1, u"COLOR_NAME_YELLOW"},
+                                           {kFirstColourChoiceId + 2, u"COLOR_NAME_GREEN"},
+                                           {kFirstColourChoiceId + 3, u"COLOR_NAME_BLUE"}};
+
 // Clicks on the panel's pictures, reported as commands of their control ids.
 class PictureClicks : public QObject {
   public:
@@ -323,6 +353,19 @@ void LightingPanel::SetTexts(int languageIndex) {
     if (auto* rgb = qobject_cast<QLabel*>(controls::FindControl(window_, kRgbLabelId))) {
         rgb->setText(QStringLiteral("RGB"));
     }
+    for (const LabelledControl& labelled : kLabelledControls) {
+        auto* label = static_cast<QLabel*>(Control(labelled.labelId));
+        QWidget* control = Control(labelled.controlId);
+        label->setBuddy(control);
+        control->setAccessibleName(label->text());
+    }
+    for (const NamedControl& named : kNamedControls) {
+        Control(named.controlId)
+            ->setAccessibleName(
+                QString::fromStdU16String(skin::LoadText(named.key, languageIndex)));
+    }
+    // The edit field of the set list takes the focus of its own.
+    userSets_->lineEdit()->setAccessibleName(userSets_->accessibleName());
 }
 
 void LightingPanel::ShowProgressFrame(int frame) {

@@ -43,7 +43,8 @@ class LightingPanel {
     // Places every control and loads its pictures from `skinFolder`; the sliders notify `window`
     // with the slider message.
     void Place(const skin::LayoutFile& layout, const std::filesystem::path& skinFolder);
-    // The labels of section LIGHT and the fixed "RGB".
+    // The labels of section LIGHT and the fixed "RGB"; the controls' accessible names, from their
+    // labels or texts of section TEXT.
     void SetTexts(int languageIndex);
     // Shows progress picture `frame` (1 to 10, "jdt1.bmp" to "jdt10.bmp") on the progress picture.
     void ShowProgressFrame(int frame);
