@@ -4,7 +4,8 @@
   accessible_tree.py COMMAND ARGS...
 
   wait-window TITLE              waits for the program's top-level window TITLE
-  unnamed TITLE                  lists the focusable controls of window TITLE without a name
+  unnamed TITLE                  lists the focusable controls and the pictures of window TITLE
+                                 without a name
   name-of TITLE NAME_PREFIX      prints the name of the button of window TITLE whose name starts
                                  with NAME_PREFIX (the first one in tree order)
   press TITLE NAME               runs the "press" action of the control of window TITLE named NAME
@@ -81,13 +82,19 @@ def describe(node):
                                                 where)
 
 
+def reachable(node):
+    """A control a user reaches: it takes the focus, or it is a picture that is clicked."""
+    return focusable_shown(node) or (node.getRole() == pyatspi.ROLE_IMAGE and
+                                     states(node).contains(pyatspi.STATE_SHOWING))
+
+
 def command_unnamed(title):
     top = window(title)
-    found = [describe(n) for n, _ in walk(top) if focusable_shown(n) and not n.name.strip()]
+    found = [describe(n) for n, _ in walk(top) if reachable(n) and not n.name.strip()]
     for line in found:
         print(line)
-    count = sum(1 for n, _ in walk(top) if focusable_shown(n))
-    print("%d focusable controls, %d without a name" % (count, len(found)), file=sys.stderr)
+    count = sum(1 for n, _ in walk(top) if reachable(n))
+    print("%d controls, %d without a name" % (count, len(found)), file=sys.stderr)
     if count == 0:
         fail("window %r shows no focusable control" % title)
 

@@ -1,11 +1,12 @@
 // What a screen reader is told about the main window and its dialogs, read through the toolkit's
-// accessibility interfaces: every control that takes the focus has a name, every dialog a caption,
-// a key button's name says what the key does now and follows its assignment, and
+// accessibility interfaces: every control that takes the focus and every picture has a name, every
+// dialog a caption, a key button's name says what the key does now and follows its assignment, and
 // the key name field says when it listens.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QStringList>
 #include <functional>
 
@@ -35,13 +36,23 @@ QString Name(QWidget& widget) {
     return QAccessible::queryAccessibleInterface(&widget)->text(QAccessible::Name);
 }
 
+// Whether a user reaches `widget`: it takes the focus, or it is a picture (the lighting panel's
+// pictures are clicked).
+bool Reachable(QWidget& widget) {
+    if (!widget.isVisible()) {
+        return false;
+    }
+    const auto* picture = qobject_cast<QLabel*>(&widget);
+    return (widget.isEnabled() && widget.focusPolicy() != Qt::NoFocus) ||
+           (picture && picture->text().isEmpty() && !picture->pixmap().isNull());
+}
+
 // The controls of `window` a user can reach that a screen reader could not name, each as its
 // class and control id.
 QStringList UnnamedControls(QWidget& window) {
     QStringList unnamed;
     for (QWidget* widget : window.findChildren<QWidget*>()) {
-        if (widget->window() != &window || !widget->isVisible() || !widget->isEnabled() ||
-            widget->focusPolicy() == Qt::NoFocus) {
+        if (widget->window() != &window || !Reachable(*widget)) {
             continue;
         }
         if (Name(*widget).trimmed().isEmpty()) {

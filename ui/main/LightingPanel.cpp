@@ -60,21 +60,27 @@ bool InModes(int mode, std::initializer_list<int> modes) {
     return std::find(modes.begin(), modes.end(), mode) != modes.end();
 }
 
-// The direction bitmaps of a mode: {first chosen, first plain, second chosen, second plain}.
+// The direction bitmaps of a mode: {first chosen, first plain, second chosen, second plain}, and
+// the texts (section TEXT) that name the two directions.
 struct DirectionPictures {
     const char* firstOn;
     const char* firstOff;
     const char* secondOn;
     const char* secondOff;
+    const char16_t* firstName;
+    const char16_t* secondName;
 };
 DirectionPictures DirectionPicturesOf(int mode) {
     if (mode == 18) {
-        return {"updown.bmp", "upup.bmp", "downdown.bmp", "downup.bmp"};
+        return {"updown.bmp", "upup.bmp",      "downdown.bmp",
+                "downup.bmp", u"DIRECTION_UP", u"DIRECTION_DOWN"};
     }
     if (mode == 12) {
-        return {"julongdown.bmp", "julong.bmp", "kuosandown.bmp", "kuosan.bmp"};
+        return {"julongdown.bmp", "julong.bmp",        "kuosandown.bmp",
+                "kuosan.bmp",     u"DIRECTION_INWARD", u"DIRECTION_OUTWARD"};
     }
-    return {"leftdown.bmp", "leftup.bmp", "rightdown.bmp", "rightup.bmp"};
+    return {"leftdown.bmp", "leftup.bmp",      "rightdown.bmp",
+            "rightup.bmp",  u"DIRECTION_LEFT", u"DIRECTION_RIGHT"};
 }
 
 // The direction controls and their skin keys; each mode group adds its suffix.
@@ -119,7 +125,9 @@ constexpr NamedControl kNamedControls[] = {{kModeListId, u"LIGHT_MODE_NAME"},
                                            {kFirstColourChoiceId, u"COLOR_NAME_RED"},
                                            {kFirstColourChoiceId + 1, u"COLOR_NAME_YELLOW"},
                                            {kFirstColourChoiceId + 2, u"COLOR_NAME_GREEN"},
-                                           {kFirstColourChoiceId + 3, u"COLOR_NAME_BLUE"}};
+                                           {kFirstColourChoiceId + 3, u"COLOR_NAME_BLUE"},
+                                           {kFirstToolId, u"LIGHT_TOOL_COLOR"},
+                                           {kSecondToolId, u"LIGHT_TOOL_BASE_COLOR"}};
 
 // Clicks on the panel's pictures, reported as commands of their control ids.
 class PictureClicks : public QObject {
@@ -338,6 +346,7 @@ void LightingPanel::Place(const skin::LayoutFile& layout, const std::filesystem:
 }
 
 void LightingPanel::SetTexts(int languageIndex) {
+    textLanguage_ = languageIndex;
     const QString other =
         QString::fromStdU16String(skin::LoadText(u"LIGHT_OTHER_COLOR", languageIndex));
     for (int id : {kModeColourId, kStillColourId, kSecondColourId, kBaseColourId}) {
@@ -518,6 +527,11 @@ void LightingPanel::ShowDirection(int mode) {
     const bool first = lighting_->State().direction == model::kFirstDirection;
     SetPicture(kFirstDirectionId, first ? pictures.firstOn : pictures.firstOff);
     SetPicture(kSecondDirectionId, first ? pictures.secondOff : pictures.secondOn);
+    const auto name = [this](const char16_t* key) {
+        return QString::fromStdU16String(skin::LoadText(key, textLanguage_));
+    };
+    Control(kFirstDirectionId)->setAccessibleName(name(pictures.firstName));
+    Control(kSecondDirectionId)->setAccessibleName(name(pictures.secondName));
 }
 
 void LightingPanel::ShowMulticolour() {
