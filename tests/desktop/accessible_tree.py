@@ -13,7 +13,7 @@
                                  named NAME
   centre TITLE NAME              prints "x y", the centre on the screen of the control of window
                                  TITLE named NAME
-  windows                        lists the program's top-level windows and their roles
+  windows                        lists the top-level windows and their roles
   dump TITLE                     prints the tree of window TITLE
 
 Exit code 1 with a message on standard error when something asked for is not there.
@@ -23,25 +23,13 @@ import time
 
 import pyatspi
 
-PROGRAM = "rx07b"
-
-
-def fail(message):
-    print(message, file=sys.stderr)
-    sys.exit(1)
-
-
-def program():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in desktop:
-        if app is not None and app.name == PROGRAM:
-            return app
-    return None
-
-
 def windows():
-    app = program()
-    return [w for w in app if w is not None] if app is not None else []
+    # The private accessibility bus holds only the program under test.
+    found = []
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None:
+            found.extend(w for w in app if w is not None)
+    return found
 
 
 def window(title, wait=20.0):
@@ -68,8 +56,10 @@ def states(node):
 
 
 def focusable_shown(node):
+    # A disabled control takes no focus.
     s = states(node)
-    return s.contains(pyatspi.STATE_FOCUSABLE) and s.contains(pyatspi.STATE_SHOWING)
+    return all(s.contains(state) for state in (pyatspi.STATE_FOCUSABLE, pyatspi.STATE_SHOWING,
+                                               pyatspi.STATE_ENABLED))
 
 
 def describe(node):

@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QStringList>
-#include <functional>
 
 #include "KeyDialogDriver.h"
 #include "controls/ControlId.h"

@@ -25,6 +25,8 @@ class KeyCaptureField : public QLineEdit {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void AnnounceDescription(const QString& description);
+
     bool listening_ = false;
     QString keyName_;
 };

@@ -94,14 +94,14 @@ constexpr ButtonText kButtonTexts[] = {
 
 // Help's tooltip is set once at creation; these again on every language message.
 constexpr ButtonText kLanguageTooltips[] = {
-    {kMinimizeId, u"MAIN_MINIMIZE_PROMPT"},
-    {kMenuButtonId, u"MAIN_MENU_PROMPT"},
-    {kCloseId, u"MAIN_CLOSE_PROMPT"},
-    {kProfileManagerId, u"DEFAULT_PROFILE_NAME"},
+    {kMinimizeId, u"MAIN_MINIMIZE_PROMPT"},  {kMenuButtonId, u"MAIN_MENU_PROMPT"},
+    {kCloseId, u"MAIN_CLOSE_PROMPT"},        {kProfileManagerId, u"DEFAULT_PROFILE_NAME"},
+    {kCapsLockId, u"IDS_KEYBOARD_CAPS"},     {kNumLockId, u"IDS_KEYBOARD_NUM"},
+    {kScrollLockId, u"IDS_KEYBOARD_SCROLL"}, {kBankIndicatorId, u"MAIN_BANK_INDICATOR"},
 };
 
-// What screen readers call the buttons whose pictures speak for them; the buttons above that are
-// named by their tooltip are known by it too.
+// What screen readers call the buttons whose pictures speak for them, the indicators among them;
+// the buttons above that are named by their tooltip are known by it too.
 constexpr ButtonText kAccessibleNames[] = {
     {kReportRateIds[0], u"MAIN_REPORT_RATE_1"}, {kReportRateIds[1], u"MAIN_REPORT_RATE_2"},
     {kReportRateIds[2], u"MAIN_REPORT_RATE_3"}, {kReportRateIds[3], u"MAIN_REPORT_RATE_4"},
