@@ -94,10 +94,9 @@ constexpr ButtonText kButtonTexts[] = {
 
 // Help's tooltip is set once at creation; these again on every language message.
 constexpr ButtonText kLanguageTooltips[] = {
-    {kMinimizeId, u"MAIN_MINIMIZE_PROMPT"},  {kMenuButtonId, u"MAIN_MENU_PROMPT"},
-    {kCloseId, u"MAIN_CLOSE_PROMPT"},        {kProfileManagerId, u"DEFAULT_PROFILE_NAME"},
-    {kCapsLockId, u"IDS_KEYBOARD_CAPS"},     {kNumLockId, u"IDS_KEYBOARD_NUM"},
-    {kScrollLockId, u"IDS_KEYBOARD_SCROLL"}, {kBankIndicatorId, u"MAIN_BANK_INDICATOR"},
+    {kMinimizeId, u"MAIN_MINIMIZE_PROMPT"},
+    {kMenuButtonId, u"MAIN_MENU_PROMPT"},
+    {kCloseId, u"MAIN_CLOSE_PROMPT"},
 };
 
 // What screen readers call the buttons whose pictures speak for them, the indicators among them;
@@ -111,6 +110,8 @@ constexpr ButtonText kAccessibleNames[] = {
     {kFlipSecondId, u"MAIN_FLIP_SECOND"},       {kHelpId, u"MAIN_HELP_PROMPT"},
     {kMinimizeId, u"MAIN_MINIMIZE_PROMPT"},     {kMenuButtonId, u"MAIN_MENU_PROMPT"},
     {kCloseId, u"MAIN_CLOSE_PROMPT"},           {kProfileManagerId, u"DEFAULT_PROFILE_NAME"},
+    {kCapsLockId, u"IDS_KEYBOARD_CAPS"},        {kNumLockId, u"IDS_KEYBOARD_NUM"},
+    {kScrollLockId, u"IDS_KEYBOARD_SCROLL"},    {kBankIndicatorId, u"MAIN_BANK_INDICATOR"},
 };
 
 constexpr std::array<std::uint32_t, 5> kButtonTextColours = {0xFFFFFF, 0x0082FF, 0x049BFF, 0x7F7F7F,
