@@ -110,8 +110,8 @@ constexpr ButtonText kAccessibleNames[] = {
     {kFlipSecondId, u"MAIN_FLIP_SECOND"},       {kHelpId, u"MAIN_HELP_PROMPT"},
     {kMinimizeId, u"MAIN_MINIMIZE_PROMPT"},     {kMenuButtonId, u"MAIN_MENU_PROMPT"},
     {kCloseId, u"MAIN_CLOSE_PROMPT"},           {kProfileManagerId, u"DEFAULT_PROFILE_NAME"},
-    {kCapsLockId, u"IDS_KEYBOARD_CAPS"},        {kNumLockId, u"IDS_KEYBOARD_NUM"},
-    {kScrollLockId, u"IDS_KEYBOARD_SCROLL"},    {kBankIndicatorId, u"MAIN_BANK_INDICATOR"},
+    {kCapsLockId, u"MAIN_CAPS_LOCK_LIGHT"},     {kNumLockId, u"MAIN_NUM_LOCK_LIGHT"},
+    {kScrollLockId, u"MAIN_SCROLL_LOCK_LIGHT"}, {kBankIndicatorId, u"MAIN_BANK_INDICATOR"},
 };
 
 constexpr std::array<std::uint32_t, 5> kButtonTextColours = {0xFFFFFF, 0x0082FF, 0x049BFF, 0x7F7F7F,
