@@ -36,12 +36,12 @@ constexpr Column kColumns[] = {{u"PROFILE_COLUMN_ACTIVE", u"激活", 60},
                                {u"PROFILE_COLUMN_NAME", u"名称", 120},
                                {u"PROFILE_COLUMN_PATH", u"路径", 230}};
 
-constexpr DialogButton kButtons[] = {{1, u"CONTROL_OK"},
-                                     {2, u"CONTROL_CANCEL"},
-                                     {kProfileAddId, u"FUNC_ADD"},
-                                     {kProfileLoadId, u"FUNC_LOAD"},
-                                     {kProfileDeleteId, u"FUNC_DELETE"},
-                                     {kProfileApplyId, u"CONTROL2_APPLY"}};
+constexpr DialogButton kButtons[] = {{1, u"CONTROL_OK", u"PROFILE_OK"},
+                                     {2, u"CONTROL_CANCEL", u"PROFILE_CANCLE"},
+                                     {kProfileAddId, u"FUNC_ADD", u"PROFILE_NEW"},
+                                     {kProfileLoadId, u"FUNC_LOAD", u"PROFILE_LOAD_NAME"},
+                                     {kProfileDeleteId, u"FUNC_DELETE", u"PROFILE_DELETE_NAME"},
+                                     {kProfileApplyId, u"CONTROL2_APPLY", u"PROFILE_APPLY"}};
 
 std::u16string ListValueName(int number) {
     char name[32];
@@ -81,6 +81,11 @@ void CVantor_DlgProfile::Open() {
     }
     ++openCount_;
     ++opening_;
+    const QString caption =
+        QString::fromStdU16String(services_.language.Text(u"DEFAULT_PROFILE_NAME"));
+    setWindowTitle(caption);
+    list_->setAccessibleName(caption);
+    NameDialogButtons(buttons_, kButtons, services_.language);
     FillList();
     show();
     raise();

@@ -35,10 +35,11 @@ constexpr std::u16string_view kSafetyNoteFixed =
     u"Before the update, the keyboard's keys, macros and lighting are copied to a dated folder "
     u"in %s.";
 
-constexpr DialogButton kButtons[] = {{kUpdateChooseId, u"CONTROL_OPENButton"},
-                                     {kUpdateStartId, u"CONTROL_UPButton"},
-                                     {kUpdateCancelId, u"CONTROL_CUPButton"},
-                                     {kUpdateBackupId, u"CONTROL_BACKUPButton"}};
+constexpr DialogButton kButtons[] = {
+    {kUpdateChooseId, u"CONTROL_OPENButton", u"UPDATE_CHOOSE_NAME"},
+    {kUpdateStartId, u"CONTROL_UPButton", u"UPDATE_START_NAME"},
+    {kUpdateCancelId, u"CONTROL_CUPButton", u"PROFILE_CANCLE"},
+    {kUpdateBackupId, u"CONTROL_BACKUPButton", u"UPDATE_BACKUP_NAME"}};
 
 }  // namespace
 
@@ -65,6 +66,8 @@ void CVantor_DlgUpdate::Open() {
     if (!imagesLoaded_) {
         return;
     }
+    setWindowTitle(QString::fromStdU16String(services_.language.Text(u"UPDATE_CAPTION")));
+    NameDialogButtons(buttons_, kButtons, services_.language);
     ShowSafetyNote();
     ShowPath();
     show();

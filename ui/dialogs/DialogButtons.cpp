@@ -22,4 +22,12 @@ std::map<int, controls::CPngButton*> PlaceDialogButtons(
     return placed;
 }
 
+void NameDialogButtons(const std::map<int, controls::CPngButton*>& placed,
+                       std::span<const DialogButton> buttons, const LanguageService& language) {
+    for (const DialogButton& entry : buttons) {
+        placed.at(entry.id)->setAccessibleName(
+            QString::fromStdU16String(language.Text(entry.nameKey)));
+    }
+}
+
 }  // namespace rx::ui

@@ -10,6 +10,7 @@
 #include "controls/CBaseDialog.h"
 #include "controls/CPngButton.h"
 #include "skin/qt/StateSurface.h"
+#include "ui/host/LanguageService.h"
 
 namespace rx::ui {
 
@@ -18,6 +19,7 @@ inline constexpr std::u16string_view kDialogButtonSection = u"BUTTONINFO";
 struct DialogButton {
     int id;
     std::u16string_view skinKey;
+    std::u16string_view nameKey;  // the language text screen readers call it by
 };
 
 // The buttons by id, children of `dialog`; the surfaces of `faces` must outlive them.
@@ -25,5 +27,9 @@ std::map<int, controls::CPngButton*> PlaceDialogButtons(controls::CBaseDialog& d
                                                         std::span<const DialogButton> buttons,
                                                         const skin::SurfaceTuple& faces,
                                                         const std::function<void(int id)>& onClick);
+// Gives the placed buttons their accessible names in the current language: their pictures carry
+// their captions.
+void NameDialogButtons(const std::map<int, controls::CPngButton*>& placed,
+                       std::span<const DialogButton> buttons, const LanguageService& language);
 
 }  // namespace rx::ui

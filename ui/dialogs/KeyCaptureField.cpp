@@ -1,5 +1,6 @@
 #include "ui/dialogs/KeyCaptureField.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -28,14 +29,24 @@ void KeyCaptureField::ShowListening(bool listening, const QString& prompt) {
         clear();
         setPlaceholderText(prompt);
         setStyleSheet(kListeningLook);
+        AnnounceDescription(prompt);
     } else {
         setPlaceholderText({});
         setStyleSheet({});
+        AnnounceDescription({});
         // A capture that took no key leaves the name that was there.
         if (text().isEmpty()) {
             setText(keyName_);
         }
     }
+}
+
+void KeyCaptureField::AnnounceDescription(const QString& description) {
+    setAccessibleDescription(description);
+    // A screen reader learns of the change only by the event, which setting the description does
+    // not send in every toolkit version; the placeholder alone it would never hear of.
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void KeyCaptureField::mousePressEvent(QMouseEvent* event) {

@@ -12,7 +12,8 @@ class KeyCaptureField : public QLineEdit {
   public:
     explicit KeyCaptureField(QWidget* parent);
 
-    // Shows the listening state with `prompt`, or the key name again.
+    // Shows the listening state with `prompt` (also the accessible description), or the key name
+    // again.
     void ShowListening(bool listening, const QString& prompt = {});
     bool ShowsListening() const { return listening_; }
 
@@ -24,6 +25,8 @@ class KeyCaptureField : public QLineEdit {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void AnnounceDescription(const QString& description);
+
     bool listening_ = false;
     QString keyName_;
 };

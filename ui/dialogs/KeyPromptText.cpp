@@ -97,7 +97,10 @@ void BuildKeyPrompt(controls::CPngButton& button, std::u16string_view title,
                     const model::KeyEntry& entry, const model::KeyStore& store,
                     PromptTexts& texts) {
     button.SetSelected(entry.type != model::KeyActionType::Default, true);
-    button.SetTooltip(QString::fromStdU16String(KeyPromptText(title, entry, store, texts)), true);
+    const QString prompt = QString::fromStdU16String(KeyPromptText(title, entry, store, texts));
+    button.SetTooltip(prompt, true);
+    // The prompt names the key and what it does now; a G button's caption (its bank) says less.
+    button.setAccessibleName(prompt);
 }
 
 }  // namespace rx::ui

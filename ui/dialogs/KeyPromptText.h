@@ -47,7 +47,8 @@ class PromptTexts {
 // type. The macro name is that of the first macro of `store` with the entry's id.
 std::u16string KeyPromptText(std::u16string_view title, const model::KeyEntry& entry,
                              const model::KeyStore& store, PromptTexts& texts);
-// Sets the prompt as the button's tooltip and marks the button when the entry has an action.
+// Sets the prompt as the button's tooltip and accessible name and marks the button when the entry
+// has an action.
 void BuildKeyPrompt(controls::CPngButton& button, std::u16string_view title,
                     const model::KeyEntry& entry, const model::KeyStore& store, PromptTexts& texts);
 

@@ -775,6 +775,8 @@ void Vantor_DlgComposite::OnLanguage(int languageIndex) {
         {kFunctionPageId, u"FUNCTION_KEY"}};
     for (const auto& [id, key] : pageTexts) {
         Button(id).setText(macroOnly_ ? QString() : Text(key));
+        // Without its caption a page button still takes the focus.
+        Button(id).setAccessibleName(Text(key));
         Button(id).SetTextStyle(true, 10, kFace, colours, controls::CPngButton::kDefaultFormat);
     }
     const std::array<std::pair<int, const char16_t*>, 10> buttonTexts = {
@@ -796,6 +798,35 @@ void Vantor_DlgComposite::OnLanguage(int languageIndex) {
     }
     Button(kClearId).SetTooltip(Text(u"COMPOSITE_PROMPT_CLEAR"), true);
     Button(kOnScreenKeyboardId).SetTooltip(Text(u"COMPOSITE_PROMPT_OSK"), true);
+    SetAccessibleNames();
+}
+
+void Vantor_DlgComposite::SetAccessibleNames() {
+    setWindowTitle(Text(macroOnly_ ? u"PROFILE_MACRO" : u"COMPOSITE_CAPTION"));
+    const std::array<std::pair<int, const char16_t*>, 4> buttonNames = {
+        std::pair{kClearId, u"COMPOSITE_PROMPT_CLEAR"},
+        {kOnScreenKeyboardId, u"COMPOSITE_PROMPT_OSK"},
+        {kMacroAddId, u"MACRO_ADD_NAME"},
+        {kMacroDeleteId, u"MACRO_DELETE_NAME"}};
+    for (const auto& [id, key] : buttonNames) {
+        Button(id).setAccessibleName(Text(key));
+    }
+    // Each field is known by the label or hint beside it.
+    const std::array<std::pair<QWidget*, int>, 7> labelled = {
+        std::pair<QWidget*, int>{kb_, kKbLabelId}, {mou_, kMouLabelId},
+        {recordDelay_, kRecordDelayLabelId},       {cycles_, kCyclesLabelId},
+        {macroList_, kMacroNameLabelId},           {mediaList_, kMediaHintId},
+        {functionList_, kFunctionHintId}};
+    for (const auto& [field, labelId] : labelled) {
+        labels_[labelId]->setBuddy(field);
+        field->setAccessibleName(labels_[labelId]->text());
+    }
+    // The name field of the macro list takes the focus of its own.
+    macroList_->lineEdit()->setAccessibleName(macroList_->accessibleName());
+    labels_[kSingleHintId]->setBuddy(keyName_);
+    keyName_->setAccessibleName(Text(u"KEY_CAPTURE_NAME"));
+    mouseList_->setAccessibleName(Text(u"MOUSE_LIST_NAME"));
+    actions_->setAccessibleName(Text(u"MACRO_ACTION_LIST_NAME"));
 }
 
 controls::CPngButton* Vantor_DlgComposite::KeyButton(int controlId) {

@@ -129,6 +129,8 @@ class Vantor_DlgComposite : public controls::CBaseDialog, private MacroPageOwner
     void StartOnScreenKeyboard();
     void CloseEditing();
     void Place();
+    // The caption and the names screen readers give the controls, in the current language.
+    void SetAccessibleNames();
     void OnOK();
     void OnCancel();
     QString Text(const char16_t* key) const;

@@ -47,6 +47,8 @@ void KeyButtonPrompts::RefreshKeyPrompts() {
         BuildKeyPrompt(host_.Grid().Key(position), KeyTitle(position),
                        store_.Entry(page, KeySlot(position)), store_, texts_);
     }
+    // Fn cannot be assigned: its legend is all there is to say.
+    host_.Grid().Fn().setAccessibleName(QString::fromStdU16String(texts_.Text(u"MAIN_FN_KEY")));
 }
 
 void KeyButtonPrompts::ResetKeyPrompt(int entryNumber) {

@@ -23,7 +23,8 @@ class KeyButtonPrompts {
     // The nine G buttons' prompts for the current bank, from the current page.
     void RefreshGButtons();
 
-    // The nine G buttons of the current bank, then the 104 key buttons, from the current page.
+    // The nine G buttons of the current bank, then the 104 key buttons, from the current page;
+    // Fn's accessible name.
     // The caller holds the key store lock where the store may change meanwhile.
     void RefreshKeyPrompts();
     // The prompt and mark of the button showing entry `entryNumber` (page * 512 + slot), as for an

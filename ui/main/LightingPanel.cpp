@@ -60,21 +60,27 @@ bool InModes(int mode, std::initializer_list<int> modes) {
     return std::find(modes.begin(), modes.end(), mode) != modes.end();
 }
 
-// The direction bitmaps of a mode: {first chosen, first plain, second chosen, second plain}.
+// The direction bitmaps of a mode: {first chosen, first plain, second chosen, second plain}, and
+// the texts (section TEXT) that name the two directions.
 struct DirectionPictures {
     const char* firstOn;
     const char* firstOff;
     const char* secondOn;
     const char* secondOff;
+    const char16_t* firstName;
+    const char16_t* secondName;
 };
 DirectionPictures DirectionPicturesOf(int mode) {
     if (mode == 18) {
-        return {"updown.bmp", "upup.bmp", "downdown.bmp", "downup.bmp"};
+        return {"updown.bmp", "upup.bmp",      "downdown.bmp",
+                "downup.bmp", u"DIRECTION_UP", u"DIRECTION_DOWN"};
     }
     if (mode == 12) {
-        return {"julongdown.bmp", "julong.bmp", "kuosandown.bmp", "kuosan.bmp"};
+        return {"julongdown.bmp", "julong.bmp",        "kuosandown.bmp",
+                "kuosan.bmp",     u"DIRECTION_INWARD", u"DIRECTION_OUTWARD"};
     }
-    return {"leftdown.bmp", "leftup.bmp", "rightdown.bmp", "rightup.bmp"};
+    return {"leftdown.bmp", "leftup.bmp",      "rightdown.bmp",
+            "rightup.bmp",  u"DIRECTION_LEFT", u"DIRECTION_RIGHT"};
 }
 
 // The direction controls and their skin keys; each mode group adds its suffix.
@@ -90,6 +96,38 @@ int DirectionGroup(int mode) {
     }
     return mode == 12 ? 2 : 0;
 }
+
+// Controls that screen readers know by the label beside them, which is their buddy.
+struct LabelledControl {
+    int labelId;
+    int controlId;
+};
+constexpr LabelledControl kLabelledControls[] = {{kLightingSwitchLabelId, kLightingSwitchId},
+                                                 {kBrightnessLabelId, kBrightnessSliderId},
+                                                 {kSpeedLabelId, kSpeedSliderId},
+                                                 {kStillColourLabelId, kStillColourId},
+                                                 {kStillMulticolourLabelId, kStillMulticolourId},
+                                                 {kModeColourLabelId, kModeColourId},
+                                                 {kModeMulticolourLabelId, kModeMulticolourId},
+                                                 {kUserColourLabelId, kSecondColourId},
+                                                 {kBaseColourLabelId, kBaseColourId}};
+
+// Controls without a label of their own, named by a text of section TEXT.
+struct NamedControl {
+    int controlId;
+    const char16_t* key;
+};
+constexpr NamedControl kNamedControls[] = {{kModeListId, u"LIGHT_MODE_NAME"},
+                                           {kUserSetListId, u"LIGHT_USER_SET_NAME"},
+                                           {kFirstRgbBoxId, u"COLOR_NAME_RED"},
+                                           {kFirstRgbBoxId + 1, u"COLOR_NAME_GREEN"},
+                                           {kFirstRgbBoxId + 2, u"COLOR_NAME_BLUE"},
+                                           {kFirstColourChoiceId, u"COLOR_NAME_RED"},
+                                           {kFirstColourChoiceId + 1, u"COLOR_NAME_YELLOW"},
+                                           {kFirstColourChoiceId + 2, u"COLOR_NAME_GREEN"},
+                                           {kFirstColourChoiceId + 3, u"COLOR_NAME_BLUE"},
+                                           {kFirstToolId, u"LIGHT_TOOL_COLOR"},
+                                           {kSecondToolId, u"LIGHT_TOOL_BASE_COLOR"}};
 
 // Clicks on the panel's pictures, reported as commands of their control ids.
 class PictureClicks : public QObject {
@@ -310,6 +348,7 @@ void LightingPanel::Place(const skin::LayoutFile& layout, const std::filesystem:
 }
 
 void LightingPanel::SetTexts(int languageIndex) {
+    textLanguage_ = languageIndex;
     const QString other =
         QString::fromStdU16String(skin::LoadText(u"LIGHT_OTHER_COLOR", languageIndex));
     for (int id : {kModeColourId, kStillColourId, kSecondColourId, kBaseColourId}) {
@@ -325,6 +364,19 @@ void LightingPanel::SetTexts(int languageIndex) {
     if (auto* rgb = qobject_cast<QLabel*>(controls::FindControl(window_, kRgbLabelId))) {
         rgb->setText(QStringLiteral("RGB"));
     }
+    for (const LabelledControl& labelled : kLabelledControls) {
+        auto* label = static_cast<QLabel*>(Control(labelled.labelId));
+        QWidget* control = Control(labelled.controlId);
+        label->setBuddy(control);
+        control->setAccessibleName(label->text());
+    }
+    for (const NamedControl& named : kNamedControls) {
+        Control(named.controlId)
+            ->setAccessibleName(
+                QString::fromStdU16String(skin::LoadText(named.key, languageIndex)));
+    }
+    // The edit field of the set list takes the focus of its own.
+    userSets_->lineEdit()->setAccessibleName(userSets_->accessibleName());
 }
 
 void LightingPanel::ShowProgressFrame(int frame) {
@@ -477,6 +529,11 @@ void LightingPanel::ShowDirection(int mode) {
     const bool first = lighting_->State().direction == model::kFirstDirection;
     SetPicture(kFirstDirectionId, first ? pictures.firstOn : pictures.firstOff);
     SetPicture(kSecondDirectionId, first ? pictures.secondOff : pictures.secondOn);
+    const auto name = [this](const char16_t* key) {
+        return QString::fromStdU16String(skin::LoadText(key, textLanguage_));
+    };
+    Control(kFirstDirectionId)->setAccessibleName(name(pictures.firstName));
+    Control(kSecondDirectionId)->setAccessibleName(name(pictures.secondName));
 }
 
 void LightingPanel::ShowMulticolour() {

@@ -43,7 +43,8 @@ class LightingPanel {
     // Places every control and loads its pictures from `skinFolder`; the sliders notify `window`
     // with the slider message.
     void Place(const skin::LayoutFile& layout, const std::filesystem::path& skinFolder);
-    // The labels of section LIGHT and the fixed "RGB".
+    // The labels of section LIGHT and the fixed "RGB"; the controls' accessible names, from their
+    // labels or texts of section TEXT, in this language from now on.
     void SetTexts(int languageIndex);
     // Shows progress picture `frame` (1 to 10, "jdt1.bmp" to "jdt10.bmp") on the progress picture.
     void ShowProgressFrame(int frame);
@@ -108,6 +109,8 @@ class LightingPanel {
     };
 
     QWidget& window_;
+    // The language of the labels and names: direction names change with the mode.
+    int textLanguage_ = 0;
     std::vector<Placed> controls_;
     std::vector<std::pair<QWidget*, const char*>> pictures_;  // control, bitmap file
     controls::CBitmapSlider* brightness_ = nullptr;

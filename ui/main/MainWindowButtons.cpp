@@ -99,6 +99,21 @@ constexpr ButtonText kLanguageTooltips[] = {
     {kCloseId, u"MAIN_CLOSE_PROMPT"},
 };
 
+// What screen readers call the buttons whose pictures speak for them, the indicators among them;
+// the buttons above that are named by their tooltip are known by it too.
+constexpr ButtonText kAccessibleNames[] = {
+    {kReportRateIds[0], u"MAIN_REPORT_RATE_1"}, {kReportRateIds[1], u"MAIN_REPORT_RATE_2"},
+    {kReportRateIds[2], u"MAIN_REPORT_RATE_3"}, {kReportRateIds[3], u"MAIN_REPORT_RATE_4"},
+    {kBrandLinkId, u"MAIN_BRAND_LINK"},         {kMakerLinkId, u"MAIN_MAKER_LINK"},
+    {kSiteLinkId, u"MAIN_SITE_LINK"},           {kSocialLink1Id, u"MAIN_SOCIAL_LINK_1"},
+    {kSocialLink2Id, u"MAIN_SOCIAL_LINK_2"},    {kFlipFirstId, u"MAIN_FLIP_FIRST"},
+    {kFlipSecondId, u"MAIN_FLIP_SECOND"},       {kHelpId, u"MAIN_HELP_PROMPT"},
+    {kMinimizeId, u"MAIN_MINIMIZE_PROMPT"},     {kMenuButtonId, u"MAIN_MENU_PROMPT"},
+    {kCloseId, u"MAIN_CLOSE_PROMPT"},           {kProfileManagerId, u"DEFAULT_PROFILE_NAME"},
+    {kCapsLockId, u"MAIN_CAPS_LOCK_LIGHT"},     {kNumLockId, u"MAIN_NUM_LOCK_LIGHT"},
+    {kScrollLockId, u"MAIN_SCROLL_LOCK_LIGHT"}, {kBankIndicatorId, u"MAIN_BANK_INDICATOR"},
+};
+
 constexpr std::array<std::uint32_t, 5> kButtonTextColours = {0xFFFFFF, 0x0082FF, 0x049BFF, 0x7F7F7F,
                                                              0xFF6400};
 
@@ -177,6 +192,9 @@ void MainWindowButtons::SetTexts(int languageIndex) {
     }
     for (const ButtonText& text : kButtonTexts) {
         (*this)[text.id].setText(Text(text.key, languageIndex));
+    }
+    for (const ButtonText& name : kAccessibleNames) {
+        (*this)[name.id].setAccessibleName(Text(name.key, languageIndex));
     }
 }
 

@@ -22,8 +22,8 @@ class MainWindowButtons {
     // The tooltips in language `languageIndex`.
     void Place(const skin::LayoutFile& layout, const MainWindowPictures& pictures,
                int languageIndex);
-    // The captions and the tooltips that follow the language. The Help tooltip is set once by
-    // Place; the link buttons' tooltips name their addresses and never change.
+    // The captions, accessible names and tooltips that follow the language. The Help tooltip is
+    // set once by Place; the link buttons' tooltips name their addresses and never change.
     void SetTexts(int languageIndex);
     void SetLinkTooltips(const QString& brandAddress, const QString& makerAddress);
 

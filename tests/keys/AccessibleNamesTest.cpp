@@ -1,0 +1,162 @@
+// What a screen reader is told about the main window and its dialogs, read through the toolkit's
+// accessibility interfaces: every control that takes the focus and every picture has a name, every
+// dialog a caption, a key button's name says what the key does now and follows its assignment, and
+// the key name field says when it listens.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QStringList>
+
+#include "KeyDialogDriver.h"
+#include "controls/ControlId.h"
+#include "model/KeyCatalogue.h"
+#include "model/KeyStore.h"
+#include "ui/dialogs/CVantor_DlgProfile.h"
+#include "ui/dialogs/CVantor_DlgUpdate.h"
+#include "ui/dialogs/KeyPromptText.h"
+#include "ui/main/MainWindowControlIds.h"
+#include "ui/main/ProfileCommands.h"
+
+using namespace rx;
+using namespace rx::keystest;
+using test::MainWindowSession;
+using test::WaitFor;
+using T = model::KeyActionType;
+
+namespace {
+
+constexpr int kButtonA = 1058;
+constexpr int kButtonG1 = 1000;
+constexpr std::uint16_t kKeyA = 30;
+
+QString Name(QWidget& widget) {
+    return QAccessible::queryAccessibleInterface(&widget)->text(QAccessible::Name);
+}
+
+// Whether a user reaches `widget`: it takes the focus, or it is a picture (the lighting panel's
+// pictures are clicked).
+bool Reachable(QWidget& widget) {
+    if (!widget.isVisible()) {
+        return false;
+    }
+    const auto* picture = qobject_cast<QLabel*>(&widget);
+    return (widget.isEnabled() && widget.focusPolicy() != Qt::NoFocus) ||
+           (picture && picture->text().isEmpty() && !picture->pixmap().isNull());
+}
+
+// The controls of `window` a user can reach that a screen reader could not name, each as its
+// class and control id.
+QStringList UnnamedControls(QWidget& window) {
+    QStringList unnamed;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (widget->window() != &window || !Reachable(*widget)) {
+            continue;
+        }
+        if (Name(*widget).trimmed().isEmpty()) {
+            unnamed << QStringLiteral("%1 %2").arg(
+                QString::fromLatin1(widget->metaObject()->className()),
+                QString::number(controls::ControlIdOf(*widget)));
+        }
+    }
+    return unnamed;
+}
+
+void ExpectEveryControlNamed(QWidget& window, const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_FALSE(Name(window).isEmpty()) << "no caption";
+    EXPECT_EQ(UnnamedControls(window).join(QStringLiteral(", ")).toStdString(), "");
+}
+
+}  // namespace
+
+TEST(AccessibleNames, EveryWindowAndEveryPageNamesWhatTakesTheFocus) {
+    MainWindowSession session;
+    ASSERT_TRUE(session.StartWithKeyboard());
+    ExpectEveryControlNamed(session.Window(), "main window");
+
+    // The key dialog's pages, and the macro-only dialog of the last G button.
+    const struct {
+        const char* name;
+        int button;
+        int page;  // 0: as it opens
+    } pages[] = {
+        {"key page", kButtonA, 0},
+        {"macro page", kButtonA, ui::kMacroPageId},
+        {"multimedia page", kButtonA, ui::kMediaPageId},
+        {"function page", kButtonA, ui::kFunctionPageId},
+        {"macro-only dialog", model::GButtonControlIds()[8], 0},
+    };
+    for (const auto& p : pages) {
+        ASSERT_TRUE(WithDialog(session, p.button, [&](ui::Vantor_DlgComposite& dialog) {
+            if (p.page) {
+                dialog.OnCommand(p.page);
+            }
+            ExpectEveryControlNamed(dialog, p.name);
+        })) << p.name;
+    }
+
+    session.Window().OnCommand(ui::kProfileManagerId);
+    auto* manager = session.Window().findChild<ui::CVantor_DlgProfile*>();
+    ASSERT_TRUE(manager && manager->isVisible());
+    ExpectEveryControlNamed(*manager, "profile manager");
+    manager->reject();
+
+    session.Window().OnCommand(ui::kFirmwareUpdateCommand);
+    auto* update = session.Window().findChild<ui::CVantor_DlgUpdate*>();
+    ASSERT_TRUE(update && update->isVisible());
+    ExpectEveryControlNamed(*update, "firmware update");
+    update->reject();
+}
+
+TEST(AccessibleNames, KeyButtonsSayWhatTheKeyDoesNow) {
+    MainWindowSession session;
+    ASSERT_TRUE(session.StartWithKeyboard());
+    ui::CVantorDlg& window = session.Window();
+    const int profile = window.State().CurrentProfile();
+    const std::u16string keyA = model::KeyName(kKeyA, 0);
+    const std::u16string setTo = Text(u"KEY_PROMPT_SET").toStdU16String();
+    SetEntry(profile, kKeyA, {T::SingleKey, 0, 48});
+    window.RefreshKeyPromptsAndDisplay();
+
+    controls::CPngButton& a = session.Button(kButtonA);
+    const QString assigned = Name(a);
+    EXPECT_TRUE(assigned.startsWith(QString::fromStdU16String(keyA + setTo)))
+        << assigned.toStdString();
+    EXPECT_TRUE(assigned.contains(QString::fromStdU16String(model::KeyName(48, 0))))
+        << assigned.toStdString();
+    // A G button shows its bank caption, yet is named by what it does.
+    EXPECT_TRUE(Name(session.Button(kButtonG1)).startsWith(QStringLiteral("G1")))
+        << Name(session.Button(kButtonG1)).toStdString();
+
+    // Changed in the key dialog: the name follows at once.
+    ASSERT_TRUE(WithDialog(session, kButtonA, [](ui::Vantor_DlgComposite& dialog) {
+        dialog.OnCommand(ui::kClearId);
+        dialog.OnCommand(1);
+    }));
+    EXPECT_EQ(Name(a).toStdU16String(), keyA);
+}
+
+TEST(AccessibleNames, KeyFieldSaysWhenItListens) {
+    MainWindowSession session;
+    ASSERT_TRUE(session.StartWithKeyboard());
+    ASSERT_TRUE(WithDialog(session, kButtonA, [](ui::Vantor_DlgComposite& dialog) {
+        auto* field = qobject_cast<QWidget*>(controls::FindControl(dialog, ui::kKeyNameId));
+        ASSERT_NE(field, nullptr);
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(field);
+        const QString name = access->text(QAccessible::Name);
+        EXPECT_FALSE(name.isEmpty());
+        EXPECT_TRUE(access->text(QAccessible::Description).isEmpty());
+
+        ClickCaptureField(dialog);
+        ASSERT_TRUE(dialog.Capturing());
+        EXPECT_EQ(access->text(QAccessible::Description), Text(u"KEY_CAPTURE_LISTENING"));
+        EXPECT_EQ(access->text(QAccessible::Name), name);
+
+        Type(48);  // B
+        EXPECT_FALSE(dialog.Capturing());
+        EXPECT_TRUE(access->text(QAccessible::Description).isEmpty());
+        EXPECT_EQ(access->text(QAccessible::Value).toStdU16String(), model::KeyName(48, 0));
+    }));
+}
