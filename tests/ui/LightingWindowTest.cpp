@@ -246,6 +246,28 @@ TEST(LightingSwitch, RunsThePreviewOnlyWhileOnAndSwitchesTheProfileFirst) {
     EXPECT_FALSE(lighting.AnyFrame());
 }
 
+TEST(LightingSwitch, PreviewSleepsWhileTheWindowCannotBeSeen) {
+    LightingWindow lighting;
+    ASSERT_TRUE(lighting.SwitchedOn());
+    ui::CVantorDlg& window = lighting.Window();
+    const struct {
+        const char* name;
+        void (ui::CVantorDlg::*hideIt)();
+        void (ui::CVantorDlg::*showIt)();
+    } ways[] = {{"hidden", &QWidget::hide, &QWidget::show},
+                {"minimised", &QWidget::showMinimized, &QWidget::showNormal}};
+    for (const auto& way : ways) {
+        ASSERT_TRUE(window.Timers().IsRunning(kPreviewTimer)) << way.name;
+        (window.*way.hideIt)();
+        EXPECT_FALSE(window.Timers().IsRunning(kPreviewTimer)) << way.name;
+        (window.*way.showIt)();
+        EXPECT_TRUE(window.Timers().IsRunning(kPreviewTimer)) << way.name;
+        // Seen again, the preview moves on.
+        const Frames shown = lighting.KeyFrames();
+        EXPECT_TRUE(WaitFor([&] { return lighting.KeyFrames() != shown; })) << way.name;
+    }
+}
+
 TEST(LightingSwitch, KeyboardProfileChangeSwitchesItOff) {
     LightingWindow lighting;
     ASSERT_TRUE(lighting.SwitchedOn());
@@ -604,7 +626,9 @@ TEST(LightingBadInput, KeyboardUnpluggedWhileThePreviewRuns) {
     ASSERT_TRUE(
         WaitFor([&] { return lighting.Session().Tray().CurrentIcon() == rx::kIconNoKeyboard; }));
     korvel_sim_clear_command_log();
-    // The preview draws from what was loaded and sends nothing.
+    // The window went behind the tray with the keyboard; opened again, the preview draws from
+    // what was loaded and sends nothing.
+    lighting.Window().show();
     const Frames before = lighting.KeyFrames();
     ASSERT_TRUE(WaitFor([&] { return lighting.KeyFrames() != before; }));
     ASSERT_TRUE(lighting.ChooseMode(4));
