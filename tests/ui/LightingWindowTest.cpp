@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "model/LightingSwitch.h"
 #include "model/UserColourFile.h"
 #include "platform/AppPaths.h"
+#include "platform/qt/ColorRef.h"
 #include "tests/support/MainWindowSession.h"
 #include "ui/main/LightingPanel.h"
 #include "ui/main/MainWindowMessages.h"
@@ -266,6 +268,39 @@ TEST(LightingSwitch, PreviewSleepsWhileTheWindowCannotBeSeen) {
         const Frames shown = lighting.KeyFrames();
         EXPECT_TRUE(WaitFor([&] { return lighting.KeyFrames() != shown; })) << way.name;
     }
+}
+
+TEST(LightingSwitch, PreviewTicksRepaintNoKeyButtonAndTheScreenShowsTheirFrames) {
+    LightingWindow lighting;
+    ASSERT_TRUE(lighting.SwitchedOn());
+    ui::CVantorDlg& window = lighting.Window();
+    ASSERT_TRUE(WaitFor([&] { return lighting.AnyFrame(); }));
+    Pump(kSettleMs);
+    int keyPaints = 0;
+    window.Grid().ForEachButton([&](controls::CPngButton& button) {
+        button.SetDrawCallback([&](controls::CPngButton&, int) { ++keyPaints; });
+    });
+    for (int tick = 0; tick < 3; ++tick) {
+        const Frames before = lighting.KeyFrames();
+        ASSERT_TRUE(WaitFor([&] { return lighting.KeyFrames() != before; })) << tick;
+    }
+    window.Timers().Kill(kPreviewTimer);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(keyPaints, 0);
+
+    const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
+    int framed = 0;
+    window.Grid().ForEachButton([&](controls::CPngButton& button) {
+        if (button.HasFrame()) {
+            ++framed;
+            const QRect area = button.geometry();
+            for (const QPoint& edge : {area.topLeft(), area.bottomRight() - QPoint(1, 1)}) {
+                EXPECT_EQ(screen.pixel(edge), platform::ColorOfColorRef(button.FrameColour()).rgb())
+                    << button.objectName().toStdString();
+            }
+        }
+    });
+    EXPECT_GT(framed, 0);
 }
 
 TEST(LightingSwitch, KeyboardProfileChangeSwitchesItOff) {
