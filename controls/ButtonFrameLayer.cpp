@@ -75,26 +75,22 @@ void ButtonFrameLayer::paintEvent(QPaintEvent* event) {
     changed_ = QRect();
     QPainter painter(this);
     const QRect dirty = event->rect();
+    // Each button is drawn whole in one call, which the mask cuts to its edges: the cut costs a
+    // walk along every pixel row the call touches, so one call per button walks each row once
+    // where a call per edge strip walks the rows of the side edges twice.
     for (const CPngButton* button : buttons_) {
         const QRect area = button->geometry().translated(-pos());
         if (!dirty.intersects(area)) {
             continue;
         }
         if (button->HasFrame()) {
-            const QColor outline = platform::ColorOfColorRef(button->FrameColour());
-            for (const QRect& edge : EdgesOf(area)) {
-                painter.fillRect(edge, outline);
-            }
+            painter.fillRect(area, platform::ColorOfColorRef(button->FrameColour()));
             continue;
         }
-        const skin::StateSurface* face = button->ShownFace();
-        if (face == nullptr) {
-            continue;
-        }
-        // The face is cut one pixel up and left of the source position, as the button cuts it.
-        const QPoint toFace = button->Source() - QPoint(1, 1) - area.topLeft();
-        for (const QRect& edge : EdgesOf(area)) {
-            face->Draw(painter, edge.topLeft(), edge.translated(toFace));
+        if (const skin::StateSurface* face = button->ShownFace()) {
+            // The face is cut one pixel up and left of the source position, as the button cuts it.
+            face->Draw(painter, area.topLeft(),
+                       QRect(button->Source() - QPoint(1, 1), area.size()));
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "model/LightingSwitch.h"
 #include "model/UserColourFile.h"
 #include "platform/AppPaths.h"
+#include "platform/qt/ColorRef.h"
 #include "tests/support/MainWindowSession.h"
 #include "ui/main/LightingPanel.h"
 #include "ui/main/MainWindowMessages.h"
@@ -244,6 +246,61 @@ TEST(LightingSwitch, RunsThePreviewOnlyWhileOnAndSwitchesTheProfileFirst) {
     EXPECT_FALSE(lighting.AnyFrame());
     Pump(kSettleMs);
     EXPECT_FALSE(lighting.AnyFrame());
+}
+
+TEST(LightingSwitch, PreviewSleepsWhileTheWindowCannotBeSeen) {
+    LightingWindow lighting;
+    ASSERT_TRUE(lighting.SwitchedOn());
+    ui::CVantorDlg& window = lighting.Window();
+    const struct {
+        const char* name;
+        void (ui::CVantorDlg::*hideIt)();
+        void (ui::CVantorDlg::*showIt)();
+    } ways[] = {{"hidden", &QWidget::hide, &QWidget::show},
+                {"minimised", &QWidget::showMinimized, &QWidget::showNormal}};
+    for (const auto& way : ways) {
+        ASSERT_TRUE(window.Timers().IsRunning(kPreviewTimer)) << way.name;
+        (window.*way.hideIt)();
+        EXPECT_FALSE(window.Timers().IsRunning(kPreviewTimer)) << way.name;
+        (window.*way.showIt)();
+        EXPECT_TRUE(window.Timers().IsRunning(kPreviewTimer)) << way.name;
+        // Seen again, the preview moves on.
+        const Frames shown = lighting.KeyFrames();
+        EXPECT_TRUE(WaitFor([&] { return lighting.KeyFrames() != shown; })) << way.name;
+    }
+}
+
+TEST(LightingSwitch, PreviewTicksRepaintNoKeyButtonAndTheScreenShowsTheirFrames) {
+    LightingWindow lighting;
+    ASSERT_TRUE(lighting.SwitchedOn());
+    ui::CVantorDlg& window = lighting.Window();
+    ASSERT_TRUE(WaitFor([&] { return lighting.AnyFrame(); }));
+    Pump(kSettleMs);
+    int keyPaints = 0;
+    window.Grid().ForEachButton([&](controls::CPngButton& button) {
+        button.SetDrawCallback([&](controls::CPngButton&, int) { ++keyPaints; });
+    });
+    for (int tick = 0; tick < 3; ++tick) {
+        const Frames before = lighting.KeyFrames();
+        ASSERT_TRUE(WaitFor([&] { return lighting.KeyFrames() != before; })) << tick;
+    }
+    window.Timers().Kill(kPreviewTimer);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(keyPaints, 0);
+
+    const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
+    int framed = 0;
+    window.Grid().ForEachButton([&](controls::CPngButton& button) {
+        if (button.HasFrame()) {
+            ++framed;
+            const QRect area = button.geometry();
+            for (const QPoint& edge : {area.topLeft(), area.bottomRight() - QPoint(1, 1)}) {
+                EXPECT_EQ(screen.pixel(edge), platform::ColorOfColorRef(button.FrameColour()).rgb())
+                    << button.objectName().toStdString();
+            }
+        }
+    });
+    EXPECT_GT(framed, 0);
 }
 
 TEST(LightingSwitch, KeyboardProfileChangeSwitchesItOff) {
@@ -604,7 +661,9 @@ TEST(LightingBadInput, KeyboardUnpluggedWhileThePreviewRuns) {
     ASSERT_TRUE(
         WaitFor([&] { return lighting.Session().Tray().CurrentIcon() == rx::kIconNoKeyboard; }));
     korvel_sim_clear_command_log();
-    // The preview draws from what was loaded and sends nothing.
+    // The window went behind the tray with the keyboard; opened again, the preview draws from
+    // what was loaded and sends nothing.
+    lighting.Window().show();
     const Frames before = lighting.KeyFrames();
     ASSERT_TRUE(WaitFor([&] { return lighting.KeyFrames() != before; }));
     ASSERT_TRUE(lighting.ChooseMode(4));

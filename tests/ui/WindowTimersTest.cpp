@@ -63,3 +63,31 @@ TEST(WindowTimers, SettingARunningTimerRestartsItWithTheNewPeriod) {
     ASSERT_TRUE(test::WaitFor([&] { return Count(fired, 1051) == 1; }));
     EXPECT_EQ(Count(fired, 1052), afterKill);
 }
+
+TEST(WindowTimers, KeepLeavesARunningTimerDueAsItWasAndTakesANewPeriodAsSetDoes) {
+    test::Application();
+    QObject owner;
+    std::vector<int> fired;
+    ui::WindowTimers* self = nullptr;
+    ui::WindowTimers timers(owner, [&](int id) {
+        fired.push_back(id);
+        self->Kill(id);
+    });
+    self = &timers;
+    // 1053 is kept halfway through its period: restarted, it would fall due after 1052.
+    timers.Set(1053, 800);
+    timers.Set(1052, 1200);
+    timers.Set(1051, 500);
+    ASSERT_TRUE(test::WaitFor([&] { return Count(fired, 1051) == 1; }));
+    timers.Keep(1053, 800);
+    ASSERT_TRUE(test::WaitFor([&] { return fired.size() >= 3; }));
+    EXPECT_EQ(fired, (std::vector<int>{1051, 1053, 1052}));
+
+    fired.clear();
+    timers.Set(1053, 60000);
+    timers.Set(1052, 5000);
+    timers.Keep(1053, 10);
+    ASSERT_TRUE(test::WaitFor([&] { return !fired.empty(); }));
+    EXPECT_EQ(fired.front(), 1053);
+    timers.Kill(1052);
+}

@@ -339,7 +339,7 @@ void CVantorDlg::OnTimer(int id) {
         case kPreviewTimer:
             if (state_.LightingEditMode()) {
                 lightingEditor_->Tick();
-                timers_.Set(kPreviewTimer, kPreviewPeriodMs);
+                timers_.Keep(kPreviewTimer, kPreviewPeriodMs);
             } else {
                 timers_.Kill(kPreviewTimer);
             }
@@ -359,13 +359,7 @@ void CVantorDlg::OnStateChanged(WindowState::Field field) {
             buttons_[kApplyId].setEnabled(state_.ChangesPending());
             break;
         case WindowState::Field::LightingEditMode:
-            // The preview's timer runs only while the lighting switch is on, so that the window
-            // sleeps while nothing is to be drawn.
-            if (state_.LightingEditMode()) {
-                timers_.Set(kPreviewTimer, kPreviewFirstPeriodMs);
-            } else {
-                timers_.Kill(kPreviewTimer);
-            }
+            RunPreviewWhileSeen();
             break;
         case WindowState::Field::KeyboardBusy:
             if (state_.KeyboardBusy()) {
@@ -592,15 +586,34 @@ void CVantorDlg::ReleasePictures() {
     platform::ReturnFreeMemory();
 }
 
+void CVantorDlg::RunPreviewWhileSeen() {
+    // The preview's timer runs only while the lighting switch is on and the window can be seen,
+    // so that the window sleeps while nothing is to be drawn.
+    if (!state_.LightingEditMode() || !isVisible() || isMinimized()) {
+        timers_.Kill(kPreviewTimer);
+    } else if (!timers_.IsRunning(kPreviewTimer)) {
+        timers_.Set(kPreviewTimer, kPreviewFirstPeriodMs);
+    }
+}
+
+void CVantorDlg::showEvent(QShowEvent* event) {
+    CBaseDialog::showEvent(event);
+    RunPreviewWhileSeen();
+}
+
 void CVantorDlg::hideEvent(QHideEvent* event) {
     CBaseDialog::hideEvent(event);
+    RunPreviewWhileSeen();
     ReleasePictures();
 }
 
 void CVantorDlg::changeEvent(QEvent* event) {
     CBaseDialog::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
-        ReleasePictures();
+    if (event->type() == QEvent::WindowStateChange) {
+        RunPreviewWhileSeen();
+        if (isMinimized()) {
+            ReleasePictures();
+        }
     }
 }
 

@@ -111,6 +111,7 @@ class CVantorDlg : public controls::CBaseDialog, public MainWindowHost {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
     void reject() override;
@@ -134,6 +135,7 @@ class CVantorDlg : public controls::CBaseDialog, public MainWindowHost {
     std::int64_t OnPortRequest(const platform::WindowMessage& message);
     void OnTimer(int id);
     void OnStateChanged(WindowState::Field field);
+    void RunPreviewWhileSeen();
     void OnInit();
     void OnOpen();
     // Whether a start hidden by "/Start" leaves a way to the window: the tray icon, or, where the

@@ -1,6 +1,7 @@
 #include "ui/main/WindowTimers.h"
 
 #include <QTimer>
+#include <algorithm>
 
 namespace rx::ui {
 
@@ -16,6 +17,14 @@ void WindowTimers::Set(int id, int periodMs) {
         QObject::connect(timer.get(), &QTimer::timeout, &owner_, [this, id] { onTimer_(id); });
     }
     timer->start(periodMs < 0 ? 0 : periodMs);
+}
+
+void WindowTimers::Keep(int id, int periodMs) {
+    if (auto found = timers_.find(id); found != timers_.end() && found->second->isActive() &&
+                                       found->second->interval() == std::max(periodMs, 0)) {
+        return;
+    }
+    Set(id, periodMs);
 }
 
 void WindowTimers::Kill(int id) {

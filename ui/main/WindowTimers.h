@@ -24,6 +24,9 @@ class WindowTimers {
     // Starts the timer `id`, or restarts it when it runs. A period of 0 fires at the next turn of
     // the event loop, repeatedly until killed, as a zero-period window timer does.
     void Set(int id, int periodMs);
+    // As Set, except that a timer already running with `periodMs` keeps its rhythm: a repeating
+    // timer is not registered again on every firing.
+    void Keep(int id, int periodMs);
     void Kill(int id);
     bool IsRunning(int id) const;
 
