@@ -95,6 +95,7 @@ int CBaseDialog::ApplySkin() {
         return 0;
     }
     background_ = QPixmap::fromImage(*background);
+    backgroundFile_ = SkinFile(mainName);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(background_.size());
     hide();
@@ -113,6 +114,12 @@ void CBaseDialog::accept() {
 }
 
 void CBaseDialog::paintEvent(QPaintEvent*) {
+    if (background_.isNull() && !backgroundFile_.empty()) {
+        // A file that went away meanwhile leaves the face unpainted, as before the skin was read.
+        if (const std::optional<QImage> background = skin::ReadSkinImage(backgroundFile_)) {
+            background_ = QPixmap::fromImage(*background);
+        }
+    }
     if (background_.isNull()) {
         return;
     }

@@ -589,6 +589,10 @@ void CVantorDlg::keyPressEvent(QKeyEvent* event) {
 
 void CVantorDlg::ReleasePictures() {
     pictures_.Release();
+    ReleaseBackground();
+    for (const auto& part : parts_) {
+        part->ReleasePictures();
+    }
     platform::ReturnFreeMemory();
 }
 
