@@ -112,7 +112,7 @@ TEST(MainWindowStart, StaysClosedWithStartSwitchOrWithoutKeyboard) {
     }
 }
 
-// Behind the tray the window holds neither its decoded background nor the key dialog; the
+// Behind the tray the window holds neither its decoded background, its icon nor the key dialog; the
 // background is read again as the window paints and given back whenever it stops showing, and the
 // face painted from it stays the same.
 TEST(MainWindowStart, BackgroundIsDecodedOnlyWhileTheWindowShows) {
@@ -121,12 +121,14 @@ TEST(MainWindowStart, BackgroundIsDecodedOnlyWhileTheWindowShows) {
     ui::CVantorDlg& window = session.Window();
     ASSERT_FALSE(window.isVisible());
     EXPECT_TRUE(window.Background().isNull());
+    EXPECT_TRUE(window.windowIcon().isNull());
     EXPECT_EQ(window.findChild<ui::Vantor_DlgComposite*>(), nullptr);
 
     window.OnCommand(rx::kTrayOpenCommand);
     ASSERT_TRUE(window.isVisible());
     const QImage face = window.grab().toImage();
     EXPECT_FALSE(window.Background().isNull());
+    EXPECT_FALSE(window.windowIcon().isNull());
     const std::function<void()> leaves[] = {[&] { window.showMinimized(); },
                                             [&] { window.hide(); }};
     for (const auto& leave : leaves) {

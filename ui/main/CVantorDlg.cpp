@@ -1,5 +1,6 @@
 #include "ui/main/CVantorDlg.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -601,10 +602,24 @@ void CVantorDlg::hideEvent(QHideEvent* event) {
     ReleasePictures();
 }
 
+void CVantorDlg::setVisible(bool visible) {
+    if (visible && !iconLoaded_) {
+        iconLoaded_ = true;
+        setWindowIcon(shell::LoadProgramIcon(kIconNoKeyboard));
+    }
+    CBaseDialog::setVisible(visible);
+}
+
 void CVantorDlg::changeEvent(QEvent* event) {
     CBaseDialog::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isMinimized()) {
         ReleasePictures();
+        // The painted face shared with the display goes too; the window repaints in full when
+        // it comes back.
+        if (QBackingStore* store = backingStore()) {
+            store->resize(QSize(1, 1));
+            update();
+        }
     }
 }
 
