@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPixmapCache>
 #include <QTimer>
 #include <mutex>
 #include <string>
@@ -594,6 +595,8 @@ void CVantorDlg::ReleasePictures() {
     for (const auto& part : parts_) {
         part->ReleasePictures();
     }
+    // What the style drew for the controls is drawn again as they paint.
+    QPixmapCache::clear();
     platform::ReturnFreeMemory();
 }
 
@@ -605,7 +608,9 @@ void CVantorDlg::hideEvent(QHideEvent* event) {
 void CVantorDlg::setVisible(bool visible) {
     if (visible && !iconLoaded_) {
         iconLoaded_ = true;
-        setWindowIcon(shell::LoadProgramIcon(kIconNoKeyboard));
+        // Task bars and window switchers draw it at 64 pixels at most, twice that on dense
+        // screens; a larger picture would only be held.
+        setWindowIcon(shell::LoadProgramIcon(kIconNoKeyboard, 128));
     }
     CBaseDialog::setVisible(visible);
 }
