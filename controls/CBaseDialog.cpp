@@ -97,6 +97,7 @@ int CBaseDialog::ApplySkin() {
         return 0;
     }
     background_ = QPixmap::fromImage(*background);
+    backgroundFile_ = SkinFile(mainName);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(background_.deviceIndependentSize().toSize());
     hide();
@@ -115,6 +116,13 @@ void CBaseDialog::accept() {
 }
 
 void CBaseDialog::paintEvent(QPaintEvent*) {
+    if (background_.isNull() && !backgroundFile_.empty()) {
+        // A file that went away meanwhile leaves the face unpainted, as before the skin was read.
+        if (const std::optional<QImage> background =
+                skin::ReadSkinImageFor(backgroundFile_, devicePixelRatioF())) {
+            background_ = QPixmap::fromImage(*background);
+        }
+    }
     if (background_.isNull()) {
         return;
     }

@@ -40,6 +40,8 @@ class CBaseDialog : public QDialog {
     const skin::LayoutFile& Layout() const { return layout_; }
     const std::filesystem::path& SkinFolder() const { return skinFolder_; }
     const QPixmap& Background() const { return background_; }
+    // Drops the decoded background while the window does not show; painting reads it again.
+    void ReleaseBackground() { background_ = QPixmap(); }
     // A state surface of this window from a picture of the skin folder (after ApplySkin).
     skin::StateSurface LoadStateSurface(std::u16string_view fileName) const;
 
@@ -68,6 +70,8 @@ class CBaseDialog : public QDialog {
     std::filesystem::path skinFolder_;
     skin::LayoutFile layout_;
     QPixmap background_;
+    // Where the background comes from, once ApplySkin has read it.
+    std::filesystem::path backgroundFile_;
     bool initialised_ = false;
     // Where the pointer held the window, while it is dragged by hand (platforms without a
     // system move).

@@ -23,6 +23,8 @@ namespace {
 
 // The tip holds at most 127 characters, as the notification area of the original platform did.
 constexpr int kTipCapacity = 127;
+// Notification areas draw their icons at 16 to 48 pixels; the larger pictures would only be held.
+constexpr int kTrayIconLargest = 64;
 
 struct TrayMenuItem {
     int command;
@@ -116,12 +118,15 @@ QAction* ShowMenuModally(QMenu& menu, const QPoint& at) {
 
 }  // namespace
 
-QIcon LoadProgramIcon(int number) {
+QIcon LoadProgramIcon(int number, int largest) {
     if (number != kIconNoKeyboard && number != kIconKeyboard && number != kIconSpecialState) {
         return {};
     }
     QIcon icon;
-    for (const int size : {16, 22, 32, 48, 64, 256}) {
+    for (const int size : {16, 22, 32, 48, 64, 128, 256}) {
+        if (size > largest) {
+            break;
+        }
         const auto file = platform::Paths().programFolder / "Icons" /
                           ("icon-" + std::to_string(number) + "-" + std::to_string(size) + ".png");
         const QString name = QString::fromStdString(file.string());
@@ -186,7 +191,7 @@ int CTrayIcon::Create(QWidget* window, std::uint32_t callbackMessage, const QStr
     callbackMessage_ = callbackMessage;
     iconId_ = static_cast<std::uint64_t>(iconId);
     tip_ = tip.left(kTipCapacity);
-    icon_ = LoadProgramIcon(iconNumber);
+    icon_ = LoadProgramIcon(iconNumber, kTrayIconLargest);
     currentIcon_ = iconNumber;
     window->installEventFilter(this);
     if (!area_->Exists()) {
@@ -251,7 +256,7 @@ void CTrayIcon::SetIcon(int number) {
     if (!enabled_ && !waitingForArea_) {
         return;
     }
-    icon_ = LoadProgramIcon(number);
+    icon_ = LoadProgramIcon(number, kTrayIconLargest);
     // A hidden icon, or one still waiting for a notification area, takes the new picture when
     // it is shown.
     if (enabled_ && !hidden_) {

@@ -34,9 +34,9 @@ inline constexpr std::int64_t kTrayLeftDoubleClick = 0x0203;
 inline constexpr std::int64_t kTrayRightButtonUp = 0x0205;
 inline constexpr std::int64_t kTrayMiddleButtonUp = 0x0208;
 
-// Icon resource `number` (128, 141, 142) with every size drawn, from "Icons" in the program
-// folder; a null icon for any other number or when the pictures are missing.
-QIcon LoadProgramIcon(int number);
+// Icon resource `number` (128, 141, 142) with every size drawn up to `largest` pixels, from
+// "Icons" in the program folder; a null icon for any other number or when the pictures are missing.
+QIcon LoadProgramIcon(int number, int largest = 256);
 
 // Sets the notification-area menu's item texts from the language file ("MENU_11", "MENU_22",
 // "MENU_33"); the main window's before-menu callback. Works on any menu holding its items.

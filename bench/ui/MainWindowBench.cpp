@@ -1,6 +1,7 @@
 // Start-up of the program folder's rx07b to its handled 'INIT' (as a ratio to the 400 ms target),
-// the cost of one RefreshKeyPrompts as a share of a 50 ms frame (target: under 5 %), and opening
-// the hidden window from the tray to its first full paint (target: under 150 ms).
+// the cost of one RefreshKeyPrompts as a share of a 50 ms frame (target: under 5 %), and the
+// first opening of the window a "/Start" kept behind the tray, to its first full paint (target:
+// under 150 ms).
 #include <benchmark/benchmark.h>
 
 #include <QProcess>
@@ -112,18 +113,21 @@ void BM_RefreshKeyPrompts(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshKeyPrompts)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// Hidden, the window holds no decoded pictures: every open decodes them again, as the first one
-// after a start behind the tray does.
+// The first open of a window that "/Start" kept behind the tray: each iteration is a new start,
+// so the window's pictures have never been decoded when it opens.
 void BM_OpenFromTrayToFirstPaint(benchmark::State& state) {
-    rx::test::MainWindowSession session;
-    if (!session.StartWithKeyboard()) {
-        state.SkipWithError("the simulated keyboard was not found");
-        return;
-    }
-    rx::ui::CVantorDlg& window = session.Window();
     double total = 0;
     for (auto _ : state) {
-        window.hide();
+        rx::test::MainWindowSession session({QStringLiteral("/Start")});
+        if (!session.StartWithKeyboard()) {
+            state.SkipWithError("the simulated keyboard was not found");
+            return;
+        }
+        rx::ui::CVantorDlg& window = session.Window();
+        if (window.isVisible() || session.Shows() != 0) {
+            state.SkipWithError("the window did not start hidden");
+            return;
+        }
         QCoreApplication::processEvents();
         const auto start = Clock::now();
         if (session.Send(rx::kOpenMessage, rx::kOpenTag) != 1 || !window.isVisible()) {

@@ -44,6 +44,17 @@ TEST_F(BaseDialogTest, WindowTakesBackgroundSizeAtItsPositionWithoutFrame) {
     EXPECT_EQ(dialog->grab().toImage().pixel(400, 250), QColor(Qt::darkGray).rgb());
 }
 
+// A window that does not show gives its decoded background back; painting reads it again.
+TEST_F(BaseDialogTest, ReleasedBackgroundIsReadAgainAsTheWindowPaints) {
+    skin_.WriteImage("main.bmp", test::Solid(80, 50, Qt::darkGray));
+    auto dialog = Dialog("[SCREEN]\nMain=main.bmp\n");
+    ASSERT_EQ(dialog->ApplySkin(), 1);
+    dialog->ReleaseBackground();
+    EXPECT_TRUE(dialog->Background().isNull());
+    EXPECT_EQ(dialog->grab().toImage().pixel(40, 25), QColor(Qt::darkGray).rgb());
+    EXPECT_EQ(dialog->Background().size(), QSize(80, 50));
+}
+
 TEST_F(BaseDialogTest, MissingMaskUsesTheBackgroundWithItsWhitePixelsAsHoles) {
     QImage background = test::Solid(40, 30, Qt::blue);
     for (int y = 0; y < 30; ++y) {

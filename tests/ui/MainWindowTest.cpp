@@ -23,6 +23,7 @@
 #include "platform/StoreLocks.h"
 #include "shell/CAboutDlg.h"
 #include "tests/support/MainWindowSession.h"
+#include "ui/dialogs/Vantor_DlgComposite.h"
 #include "ui/host/WindowState.h"
 #include "ui/main/MainWindowMessages.h"
 
@@ -108,6 +109,39 @@ TEST(MainWindowStart, StaysClosedWithStartSwitchOrWithoutKeyboard) {
         Pump(kSettleMs);
         EXPECT_FALSE(session.Window().isVisible());
         EXPECT_EQ(session.Shows(), 0);
+    }
+}
+
+// Behind the tray the window holds neither its decoded background, its icon nor the key dialog; the
+// background is read again as the window paints and given back whenever it stops showing, and the
+// face painted from it stays the same.
+TEST(MainWindowStart, BackgroundIsDecodedOnlyWhileTheWindowShows) {
+    MainWindowSession session({"/Start"});
+    ASSERT_TRUE(session.StartWithKeyboard());
+    ui::CVantorDlg& window = session.Window();
+    ASSERT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.Background().isNull());
+    EXPECT_TRUE(window.windowIcon().isNull());
+    EXPECT_EQ(window.findChild<ui::Vantor_DlgComposite*>(), nullptr);
+
+    window.OnCommand(rx::kTrayOpenCommand);
+    ASSERT_TRUE(window.isVisible());
+    const QImage face = window.grab().toImage();
+    EXPECT_FALSE(window.Background().isNull());
+    EXPECT_FALSE(window.windowIcon().isNull());
+    const struct {
+        const char* how;
+        std::function<void()> leave;
+    } leaves[] = {{"minimised", [&] { window.showMinimized(); }},
+                  {"hidden", [&] { window.hide(); }}};
+    for (const auto& [how, leave] : leaves) {
+        SCOPED_TRACE(how);
+        // Checked at once: the offscreen platform keeps painting a minimised window.
+        leave();
+        EXPECT_TRUE(window.Background().isNull());
+        window.OnCommand(rx::kTrayOpenCommand);
+        ASSERT_TRUE(window.isVisible());
+        EXPECT_EQ(window.grab().toImage(), face);
     }
 }
 

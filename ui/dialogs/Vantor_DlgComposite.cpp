@@ -12,6 +12,7 @@
 #include "controls/ControlId.h"
 #include "lang/LanguageTables.h"
 #include "model/KeyCatalogue.h"
+#include "platform/HeapRelease.h"
 #include "platform/ProgramMessages.h"
 #include "platform/StoreLocks.h"
 #include "platform/qt/WindowMessage.h"
@@ -106,6 +107,29 @@ int Vantor_DlgComposite::LoadFaces() {
         }
     }
     return 1;
+}
+
+void Vantor_DlgComposite::ReleaseOwnPictures() {
+    for (FaceSet& set : faces_) {
+        for (skin::StateSurface* surface : {&set.normal, &set.over, &set.down, &set.disable}) {
+            surface->Release();
+        }
+    }
+    ReleaseBackground();
+    platform::ReturnFreeMemory();
+}
+
+void Vantor_DlgComposite::ReleasePictures() {
+    for (skin::StateSurface* surface : {&keyNormal_, &keyOver_, &keyDown_, &keyDisable_}) {
+        surface->Release();
+    }
+    ReleaseOwnPictures();
+}
+
+void Vantor_DlgComposite::hideEvent(QHideEvent* event) {
+    CBaseDialog::hideEvent(event);
+    // The window's key keeps showing the key faces.
+    ReleaseOwnPictures();
 }
 
 void Vantor_DlgComposite::CreateControls() {

@@ -1,7 +1,8 @@
 // The key assignment dialog: gives one key or G key of the current profile another key or mouse
 // action, a macro, a multimedia key or a keyboard function, or its own function back. One
-// instance lives with the main window and is shown modally for each key; what it applies goes
-// into the key store and waits there for the main window's Apply.
+// instance, made at the first opening, lives with the main window and is shown modally for each
+// key; what it applies goes into the key store and waits there for the main window's Apply. Its
+// decoded pictures go back to the system while it is closed.
 #pragma once
 
 #include <QCheckBox>
@@ -76,6 +77,8 @@ class Vantor_DlgComposite : public controls::CBaseDialog, private MacroPageOwner
     int OpenForControl(int controlId);
     // Ends an open dialog as Cancel does.
     void CancelEditing();
+    // Drops the faces the window's edited key shows as well: for a window that shows nothing.
+    void ReleasePictures();
 
     // The slot the dialog was opened for, and what it will write.
     int TargetSlot() const { return targetSlot_; }
@@ -108,6 +111,7 @@ class Vantor_DlgComposite : public controls::CBaseDialog, private MacroPageOwner
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
     bool event(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     struct FaceSet {
@@ -117,6 +121,8 @@ class Vantor_DlgComposite : public controls::CBaseDialog, private MacroPageOwner
 
     void CreateControls();
     int LoadFaces();
+    // The dialog's own pictures: its faces and its background.
+    void ReleaseOwnPictures();
     void PlaceControls();
     void PrepareOpening();
     void ShowPage(bool initial);

@@ -1,9 +1,11 @@
 #include "ui/main/CVantorDlg.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPixmapCache>
 #include <QTimer>
 #include <mutex>
 #include <string>
@@ -583,6 +585,12 @@ void CVantorDlg::keyPressEvent(QKeyEvent* event) {
 
 void CVantorDlg::ReleasePictures() {
     pictures_.Release();
+    ReleaseBackground();
+    for (const auto& part : parts_) {
+        part->ReleasePictures();
+    }
+    // What the style drew for the controls is drawn again as they paint.
+    QPixmapCache::clear();
     platform::ReturnFreeMemory();
 }
 
@@ -607,12 +615,28 @@ void CVantorDlg::hideEvent(QHideEvent* event) {
     ReleasePictures();
 }
 
+void CVantorDlg::setVisible(bool visible) {
+    if (visible && !iconLoaded_) {
+        iconLoaded_ = true;
+        // Task bars and window switchers draw it at 64 pixels at most, twice that on dense
+        // screens; a larger picture would only be held.
+        setWindowIcon(shell::LoadProgramIcon(kIconNoKeyboard, 128));
+    }
+    CBaseDialog::setVisible(visible);
+}
+
 void CVantorDlg::changeEvent(QEvent* event) {
     CBaseDialog::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) {
         RunPreviewWhileSeen();
         if (isMinimized()) {
             ReleasePictures();
+            // The painted face shared with the display goes too; the window repaints in full when
+            // it comes back.
+            if (QBackingStore* store = backingStore()) {
+                store->resize(QSize(1, 1));
+                update();
+            }
         }
     }
 }

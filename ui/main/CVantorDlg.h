@@ -97,6 +97,8 @@ class CVantorDlg : public controls::CBaseDialog, public MainWindowHost {
     // the run.
     void CloseProgram();
 
+    void setVisible(bool visible) override;
+
     bool WindowReady() const { return windowReady_; }
     WindowState& State() { return state_; }
     // The flip keys' state: 0 with F1 to F4 enabled, 1 with the six others.
@@ -203,6 +205,8 @@ class CVantorDlg : public controls::CBaseDialog, public MainWindowHost {
     // keyboard does not start it again.
     bool closeStarted_ = false;
     int progressFrame_ = 0;
+    // The window's icon is read when the window first shows: behind the tray nobody sees it.
+    bool iconLoaded_ = false;
 };
 
 }  // namespace rx::ui

@@ -49,7 +49,6 @@ int CVantorDlg::OnInitDialog() {
     if (CBaseDialog::OnInitDialog() != 1 || Background().isNull()) {
         return 0;
     }
-    setWindowIcon(shell::LoadProgramIcon(kIconNoKeyboard));
 
     windowReady_ = false;
     services_.keyboardState.UnsetCurrentProfile();

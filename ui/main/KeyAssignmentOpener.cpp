@@ -7,25 +7,40 @@ namespace rx::ui {
 
 KeyAssignmentOpener::KeyAssignmentOpener(MainWindowHost& host, WindowState& state,
                                          const MainWindowServices& services)
-    : state_(state), dialog_(std::make_unique<Vantor_DlgComposite>(host, state, services)) {}
+    : host_(host), state_(state), services_(services) {}
 
 KeyAssignmentOpener::~KeyAssignmentOpener() = default;
+
+Vantor_DlgComposite& KeyAssignmentOpener::Dialog() {
+    if (!dialog_) {
+        dialog_ = std::make_unique<Vantor_DlgComposite>(host_, state_, services_);
+    }
+    return *dialog_;
+}
 
 void KeyAssignmentOpener::Open(int controlId) {
     // Told to the window state, so that what waits for the dialog learns when it closed.
     state_.SetKeyDialogOpen(true);
-    dialog_->OpenForControl(controlId);
+    Dialog().OpenForControl(controlId);
     state_.SetKeyDialogOpen(IsOpen());
 }
 
 void KeyAssignmentOpener::OnLanguage(int languageIndex) {
-    if (dialog_->OpenCount() > 0) {
+    if (IsOpen()) {
         platform::SendWindowMessage(dialog_.get(), {kLanguageMessage, kLanguageTag, languageIndex});
     }
 }
 
+void KeyAssignmentOpener::ReleasePictures() {
+    if (dialog_) {
+        dialog_->ReleasePictures();
+    }
+}
+
 void KeyAssignmentOpener::Cancel() {
-    dialog_->CancelEditing();
+    if (dialog_) {
+        dialog_->CancelEditing();
+    }
 }
 
 }  // namespace rx::ui

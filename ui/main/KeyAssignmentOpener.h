@@ -1,6 +1,7 @@
 // Opens the key assignment dialog: clicks on key, G and macro buttons open it for their slot
 // outside colour-pick and lighting edit modes, the language message reaches it, and the closing
-// sequence cancels it.
+// sequence cancels it. The dialog, with its pictures, is made at the first click that opens it: a
+// window that never edits a key never holds it.
 #pragma once
 
 #include <memory>
@@ -27,11 +28,16 @@ class KeyAssignmentOpener final : public MainWindowPart {
 
     // Runs the dialog modally for the slot of key, G or macro button `controlId`.
     void Open(int controlId);
-    bool IsOpen() const { return dialog_->OpenCount() > 0; }
-    Vantor_DlgComposite& Dialog() { return *dialog_; }
+    bool IsOpen() const { return dialog_ != nullptr && dialog_->OpenCount() > 0; }
+    void ReleasePictures() override;
 
   private:
+    // Makes the dialog when it does not exist yet.
+    Vantor_DlgComposite& Dialog();
+
+    MainWindowHost& host_;
     WindowState& state_;
+    const MainWindowServices& services_;
     std::unique_ptr<Vantor_DlgComposite> dialog_;
 };
 

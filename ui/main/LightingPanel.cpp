@@ -314,11 +314,7 @@ void LightingPanel::Place(const skin::LayoutFile& layout, const std::filesystem:
     for (const char* file : kPanelBitmaps) {
         bitmaps_[file] = SkinPicture(window_, skinFolder, file);
     }
-    thumbs_.clear();
-    for (int position = 0; position < kThumbCount; ++position) {
-        thumbs_.push_back(
-            SkinPicture(window_, skinFolder, (std::to_string(position) + ".bmp").c_str()));
-    }
+    skinFolder_ = skinFolder;
     for (const Placed& placed : controls_) {
         // A control the skin does not name keeps the place it was made with.
         static_cast<void>(
@@ -333,7 +329,7 @@ void LightingPanel::Place(const skin::LayoutFile& layout, const std::filesystem:
             SkinPicture(window_, skinFolder, ("jdt" + std::to_string(frame) + ".bmp").c_str()));
     }
     for (auto* slider : {brightness_, speed_}) {
-        slider->SetPicture(thumbs_.front());
+        slider->SetPicture(Thumb(0));
         slider->SetPageSize(kSliderPageSize);
         QObject::connect(slider, &controls::CBitmapSlider::positionNotified, &window_,
                          [this](int id, int position) {
@@ -404,6 +400,11 @@ std::vector<int> LightingPanel::PictureIds() const {
         ids.push_back(controls::ControlIdOf(*control));
     }
     return ids;
+}
+
+QPixmap LightingPanel::Thumb(int position) const {
+    const int shown = std::clamp(position, 0, kThumbCount - 1);
+    return SkinPicture(window_, skinFolder_, (std::to_string(shown) + ".bmp").c_str());
 }
 
 void LightingPanel::SetPicture(int controlId, const char* file) {
@@ -624,9 +625,9 @@ void LightingPanel::Refresh(int profile, int languageIndex) {
         std::clamp(model::kSlowestSpeed - state.speed, 0, model::kSlowestSpeed);
     brightness_->SetPos(brightness);
     speed_->SetPos(speedPosition);
-    if (!thumbs_.empty()) {
-        brightness_->SetPicture(thumbs_[static_cast<std::size_t>(brightness)]);
-        speed_->SetPicture(thumbs_[static_cast<std::size_t>(speedPosition)]);
+    if (!skinFolder_.empty()) {
+        brightness_->SetPicture(Thumb(brightness));
+        speed_->SetPicture(Thumb(speedPosition));
     }
     ShowHeldColour();
     ShowMulticolour();
@@ -672,18 +673,16 @@ void LightingPanel::OnSlider(int controlId, int position) {
     }
     model::LightingState& state = lighting_->State();
     if (controlId == kBrightnessSliderId) {
-        if (!thumbs_.empty()) {
-            brightness_->SetPicture(
-                thumbs_[static_cast<std::size_t>(std::clamp(position, 0, kThumbCount - 1))]);
+        if (!skinFolder_.empty()) {
+            brightness_->SetPicture(Thumb(position));
         }
         if (position != state.brightness) {
             state.brightness = position;
             WriteField(model::kBrightnessOffset, static_cast<std::uint8_t>(position));
         }
     } else if (controlId == kSpeedSliderId) {
-        if (!thumbs_.empty()) {
-            speed_->SetPicture(
-                thumbs_[static_cast<std::size_t>(std::clamp(position, 0, kThumbCount - 1))]);
+        if (!skinFolder_.empty()) {
+            speed_->SetPicture(Thumb(position));
         }
         const int speed = model::kSlowestSpeed - position;
         if (speed != state.speed) {

@@ -99,6 +99,8 @@ class LightingPanel {
     void OnUserColour(int controlId, model::Colour colour);
     void KeyColoursChanged();
     void SetPicture(int controlId, const char* file);
+    // The thumb of slider position `position`, clamped to the thumbs there are.
+    QPixmap Thumb(int position) const;
     QWidget* Control(int controlId) const;
 
     struct Placed {
@@ -122,7 +124,9 @@ class LightingPanel {
     // Where the direction label and pictures go, by mode group (others, modes 1 to 3, mode 12).
     std::array<std::array<skin::LayoutRect, 3>, 3> directionRects_{};
     std::map<std::string, QPixmap> bitmaps_;  // the panel's bitmaps by file name
-    std::vector<QPixmap> thumbs_;             // slider thumbs by position ("0.bmp" ...)
+    // The slider thumbs ("0.bmp" to "25.bmp") are read as a slider takes a position: two of the
+    // 26 show at a time.
+    std::filesystem::path skinFolder_;
 
     model::LightingModel* lighting_ = nullptr;
     model::LightingPreview* preview_ = nullptr;

@@ -22,6 +22,8 @@ class MainWindowPart {
     virtual void OnKeyboardConnected() {}
     // The keyboard left: close what works on it (all the part has open, unless it says otherwise).
     virtual void OnKeyboardGone() { Cancel(); }
+    // Nothing of the window shows: decoded pictures the part holds go back to the system.
+    virtual void ReleasePictures() {}
 };
 
 }  // namespace rx::ui
