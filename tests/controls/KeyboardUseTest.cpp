@@ -13,6 +13,7 @@
 #include "controls/CHyperLink.h"
 #include "controls/CPngButton.h"
 #include "controls/CSkinColorBtn.h"
+#include "controls/ColourPalettePopup.h"
 #include "controls/TabWalk.h"
 #include "tests/support/SkinTestSupport.h"
 
@@ -58,7 +59,10 @@ class KeyboardUseTest : public ::testing::Test {
         control->setGeometry(50, 20, 60, 30);
         if constexpr (std::is_same_v<Control, CPngButton>) {
             control->SetImages(QPoint(10, 10), skin::SurfaceTuple::All(&surface_), true);
+        } else if constexpr (std::is_same_v<Control, CHyperLink>) {
+            control->SetURL(QStringLiteral("https://example.com/"));  // sized to its text
         }
+        control->show();
         window_.show();
         window_.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window_));

@@ -18,6 +18,7 @@
 #include "ui/dialogs/CVantor_DlgProfile.h"
 #include "ui/dialogs/CVantor_DlgUpdate.h"
 #include "ui/main/MainWindowControlIds.h"
+#include "ui/main/ProfileCommands.h"
 
 using namespace rx;
 using test::MainWindowSession;
@@ -33,7 +34,7 @@ bool IsStop(const QWidget& window, const QWidget& widget) {
            widget.isEnabled() && widget.isVisibleTo(&window);
 }
 
-// The controls Tab stops at, once round the focus chain from the first of them.
+// The controls Tab stops at, once round the focus chain from the first of them after the window.
 std::vector<QWidget*> TabWalk(QWidget& window) {
     QWidget* first = window.nextInFocusChain();
     while (first != &window && !IsStop(window, *first)) {
@@ -92,6 +93,12 @@ void ExpectWalk(QWidget& window, const std::filesystem::path& layoutFile,
     });
     for (const QWidget* key : keys) {
         expected.push_back(PlaceOf(*key));
+    }
+    // The chain is a ring through the window's own windows too: it is compared from the first stop
+    // expected.
+    if (!expected.empty()) {
+        const auto first = std::find(walked.begin(), walked.end(), expected.front());
+        std::rotate(walked.begin(), first == walked.end() ? walked.begin() : first, walked.end());
     }
     EXPECT_EQ(walked, expected);
 
