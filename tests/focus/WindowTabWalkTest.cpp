@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QTest>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "controls/ControlId.h"
 #include "platform/AppPaths.h"
 #include "skin/LayoutFile.h"
 #include "tests/keys/KeyDialogDriver.h"
@@ -117,24 +119,43 @@ class WindowTabWalk : public ::testing::Test {
 };
 
 TEST_F(WindowTabWalk, MainWindowPanelByPanelThenKeysRowByRow) {
+    ui::CVantorDlg& window = session_.Window();
     std::vector<QWidget*> keys;
-    session_.Window().Grid().ForEachButton(
-        [&keys](controls::CPngButton& button) { keys.push_back(&button); });
-    ExpectWalk(
-        session_.Window(), platform::Paths().mainSkinFile,
-        {// The title bar.
-         u"KALVER_LINK", u"FLIP_1", u"FLIP_2", u"CONTROL_Network", u"CONTROL_Facebook",
-         u"CONTROL_twitter", u"CONTROL_LINK", u"CONTROL_MENU", u"CONTROL_HELP", u"CONTROL_MINIMIZE",
-         u"CONTROL_CLOSE",
-         // The profiles.
-         u"FUNC_PROFILES", u"FUNC_PROFILE1", u"FUNC_PROFILE2", u"FUNC_PROFILE3", u"FUNC_DEFAULT",
-         // The lighting panel: its left column, then the mode's colour controls.
-         u"CONTROL_XGcombox", u"CONTROL_LightSlider", u"CONTROL_SpeedSlider", u"CONTROL_umCombo",
-         u"CONTROL_HXysButton", u"CONTROL_USERjsButton", u"CONTROL_USERysButton",
-         // Report rate, colour boxes and the commands.
-         u"FUNC_REPORT1", u"FUNC_REPORT2", u"FUNC_REPORT3", u"FUNC_REPORT4", u"COLOR_R", u"COLOR_G",
-         u"COLOR_B", u"FUNC_SWITCH", u"FUNC_MACRO", u"CONTROL2_APPLY"},
-        keys);
+    window.Grid().ForEachButton([&keys](controls::CPngButton& button) { keys.push_back(&button); });
+    // A place shared by controls of different lighting modes is listed once.
+    const std::vector<std::u16string> panels = {
+        // The title bar.
+        u"KALVER_LINK", u"FLIP_1", u"FLIP_2", u"CONTROL_Network", u"CONTROL_Facebook",
+        u"CONTROL_twitter", u"CONTROL_LINK", u"CONTROL_MENU", u"CONTROL_HELP", u"CONTROL_MINIMIZE",
+        u"CONTROL_CLOSE",
+        // The profiles.
+        u"FUNC_PROFILES", u"FUNC_PROFILE1", u"FUNC_PROFILE2", u"FUNC_PROFILE3", u"FUNC_DEFAULT",
+        // The lighting panel: the switch, mode and sliders, then the mode's colours and tools.
+        u"CONTROL_DengStaPic", u"CONTROL_XGcombox", u"CONTROL_LightSlider", u"CONTROL_SpeedSlider",
+        u"CONTROL_BLFXLStaPic", u"CONTROL_BLFXRStaPic", u"CONTROL_umCombo", u"CONTROL_HUANGPIC",
+        u"CONTROL_LVPIC", u"CONTROL_HXysButton", u"CONTROL_LANPIC", u"CONTROL_HXsjsStaPic",
+        u"CONTROL_USERysButton", u"CONTROL_USERgjStaPic1", u"CONTROL_USERgjStaPic2",
+        // Report rate, colour boxes, swatches and the commands.
+        u"FUNC_REPORT1", u"FUNC_REPORT2", u"FUNC_REPORT3", u"FUNC_REPORT4", u"COLOR_R", u"COLOR_G",
+        u"COLOR_B", u"CONTROL_Color1", u"CONTROL_Color2", u"CONTROL_Color3", u"CONTROL_Color4",
+        u"CONTROL_Color5", u"CONTROL_Color6", u"CONTROL_Color7", u"CONTROL_Color8", u"FUNC_SWITCH",
+        u"FUNC_MACRO", u"CONTROL2_APPLY"};
+    {
+        SCOPED_TRACE("lighting off");
+        ExpectWalk(window, platform::Paths().mainSkinFile, panels, keys);
+    }
+
+    // Space on the lighting switch turns lighting on; its mode controls join the walk.
+    QWidget* lightingSwitch = controls::FindControl(window, ui::kLightingSwitchId);
+    ASSERT_NE(lightingSwitch, nullptr);
+    lightingSwitch->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(lightingSwitch, Qt::Key_Space);
+    session_.WaitKeyboardIdle();
+    ASSERT_TRUE(window.State().LightingEditMode());
+    {
+        SCOPED_TRACE("lighting on");
+        ExpectWalk(window, platform::Paths().mainSkinFile, panels, keys);
+    }
 }
 
 TEST_F(WindowTabWalk, DialogsInReadingOrder) {

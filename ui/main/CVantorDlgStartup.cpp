@@ -155,14 +155,21 @@ void CVantorDlg::OrderTabWalk() {
         }
         return found;
     };
-    // The lighting panel reads as two columns: the mode with its sliders, then the mode's colours.
+    // The lighting panel reads as two columns: the switch, the mode with its sliders and direction,
+    // then the mode's colours and tools.
     const std::vector<QWidget*> lightingMode =
-        controlsOf({kModeListId, kBrightnessSliderId, kSpeedSliderId});
-    const std::vector<QWidget*> lightingColours =
-        controlsOf({kUserSetListId, kStillColourId, kModeColourId, kBaseColourId, kSecondColourId});
+        controlsOf({kLightingSwitchId, kModeListId, kBrightnessSliderId, kSpeedSliderId,
+                    kFirstDirectionId, kSecondDirectionId});
+    const std::vector<QWidget*> lightingColours = controlsOf(
+        {kUserSetListId, kStillColourId, kModeColourId, kBaseColourId, kSecondColourId,
+         kStillMulticolourId, kModeMulticolourId, kFirstColourChoiceId, kFirstColourChoiceId + 1,
+         kFirstColourChoiceId + 2, kFirstColourChoiceId + 3, kFirstToolId, kSecondToolId});
     std::vector<QWidget*> commands = buttons_.Panel(ButtonPanel::kCommands);
-    for (QWidget* box : controlsOf({kFirstRgbBoxId, kFirstRgbBoxId + 1, kFirstRgbBoxId + 2})) {
-        commands.push_back(box);
+    for (QWidget* control :
+         controlsOf({kFirstRgbBoxId, kFirstRgbBoxId + 1, kFirstRgbBoxId + 2, kFirstSwatchId,
+                     kFirstSwatchId + 1, kFirstSwatchId + 2, kFirstSwatchId + 3, kFirstSwatchId + 4,
+                     kFirstSwatchId + 5, kFirstSwatchId + 6, kFirstSwatchId + 7})) {
+        commands.push_back(control);
     }
     // The keys last, row by row across the blocks of the keyboard picture.
     std::vector<QWidget*> keys;
