@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/KeyboardFocusFrame.h"
 #include "platform/qt/ColorRef.h"
 
 namespace rx::controls {

@@ -14,11 +14,12 @@
 #include <functional>
 #include <utility>
 
-#include "controls/KeyboardFocusFrame.h"
 #include "skin/qt/Placement.h"
 #include "skin/qt/StateSurface.h"
 
 namespace rx::controls {
+
+class KeyboardFocusFrame;
 
 class CPngButton : public QAbstractButton, public skin::SkinnedButton {
     Q_OBJECT
