@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "controls/ControlId.h"
+#include "controls/KeyboardFocusFrame.h"
 
 namespace rx::controls {
 namespace {
@@ -28,8 +29,9 @@ int CutToInt(double value) {
 
 }  // namespace
 
-CBitmapSlider::CBitmapSlider(QWidget* parent) : QWidget(parent) {
-    setFocusPolicy(Qt::ClickFocus);
+CBitmapSlider::CBitmapSlider(QWidget* parent)
+    : QWidget(parent), focusFrame_(new KeyboardFocusFrame(*this)) {
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -95,6 +97,9 @@ void CBitmapSlider::paintEvent(QPaintEvent*) {
     if (active_) {
         painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    if (focusFrame_->Shown()) {
+        KeyboardFocusFrame::Draw(painter, rect());
     }
 }
 

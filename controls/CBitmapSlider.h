@@ -1,5 +1,6 @@
 // The lighting panel's slider: it draws no track or thumb, only one whole picture that its owner
 // chooses for the current position, and turns mouse, keyboard and wheel input into positions.
+// Tab reaches it; focused from the keyboard it shows the focus frame.
 //
 // Notification: the signal positionNotified(controlId, position) stands for the message
 // kSliderNotifyMessage (wParam = control ID, lParam = position) posted to the parent; owners that
@@ -10,6 +11,8 @@
 #include <QWidget>
 
 namespace rx::controls {
+
+class KeyboardFocusFrame;
 
 inline constexpr unsigned kSliderNotifyMessage = 0x28D1;
 
@@ -65,6 +68,7 @@ class CBitmapSlider : public QWidget {
     bool dragging_ = false;
     bool inputEnabled_ = true;
     bool active_ = false;
+    KeyboardFocusFrame* focusFrame_;
 };
 
 }  // namespace rx::controls

@@ -4,10 +4,13 @@
 #include <QDesktopServices>
 #include <QEnterEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QUrl>
 #include <utility>
 
+#include "controls/KeyboardFocusFrame.h"
 #include "platform/Prompt.h"
 #include "platform/qt/ColorRef.h"
 
@@ -67,8 +70,10 @@ QString HyperlinkErrorReason(int resultCode) {
     }
 }
 
-CHyperLink::CHyperLink(QWidget* parent) : QLabel(parent) {
+CHyperLink::CHyperLink(QWidget* parent)
+    : QLabel(parent), focusFrame_(new KeyboardFocusFrame(*this)) {
     setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     ApplyLook();
 }
@@ -179,6 +184,27 @@ void CHyperLink::mouseReleaseEvent(QMouseEvent* event) {
         Open();
     }
     QLabel::mouseReleaseEvent(event);
+}
+
+void CHyperLink::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) {
+        QLabel::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!event->isAutoRepeat()) {
+        emit clicked();
+        Open();
+    }
+}
+
+void CHyperLink::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (focusFrame_->Shown()) {
+        QPainter painter(this);
+        KeyboardFocusFrame::Draw(painter, rect());
+    }
 }
 
 int CHyperLink::Open() {

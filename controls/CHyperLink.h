@@ -1,7 +1,8 @@
 // A web link label: blue, purple once visited, red while the pointer is on it; underlined while
 // hovering (or always, or never); clicking opens the address with the desktop's handler. No
 // command line is ever built from the address. Hovering follows the pointer's enter and leave
-// events, so an idle link costs nothing.
+// events, so an idle link costs nothing. Tab reaches it; focused from the keyboard it shows the
+// focus frame, and Enter or Space open it.
 #pragma once
 
 #include <QFont>
@@ -11,6 +12,8 @@
 #include <functional>
 
 namespace rx::controls {
+
+class KeyboardFocusFrame;
 
 // The text a failed open shows after "Unable to open hyperlink:\n\n", by the shell-style result
 // code the opener gave.
@@ -49,6 +52,8 @@ class CHyperLink : public QLabel {
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void SetUp();
@@ -65,6 +70,7 @@ class CHyperLink : public QLabel {
     bool adjustToFit_ = true;
     bool setUp_ = false;
     QString address_;
+    KeyboardFocusFrame* focusFrame_;
 };
 
 }  // namespace rx::controls

@@ -2,11 +2,13 @@
 
 #include <QEnterEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
+#include "controls/KeyboardFocusFrame.h"
 #include "platform/qt/ColorRef.h"
 
 namespace rx::controls {
@@ -16,6 +18,8 @@ constexpr int kMaxFrameValue = 100;
 constexpr int kMaxTextLength = 259;
 constexpr int kNormalWeight = 400;
 constexpr int kRotatedWeight = 956;
+// Inside the two-pixel edge that a frame layer may paint over the button.
+constexpr int kFocusFrameInset = 3;
 
 // Point size to pixel height, rounded as the system's MulDiv does.
 int PixelHeight(int pointSize, int dpiY) {
@@ -43,7 +47,8 @@ int AlignmentOfTextFormat(unsigned format) {
     return alignment;
 }
 
-CPngButton::CPngButton(QWidget* parent) : QAbstractButton(parent) {
+CPngButton::CPngButton(QWidget* parent)
+    : QAbstractButton(parent), focusFrame_(new KeyboardFocusFrame(*this)) {
     setAttribute(Qt::WA_Hover);
 }
 
@@ -145,6 +150,12 @@ void CPngButton::mouseDoubleClickEvent(QMouseEvent* event) {
     mousePressEvent(event);
 }
 
+void CPngButton::keyPressEvent(QKeyEvent* event) {
+    if (!ClickOnEnter(*this, *event)) {
+        QAbstractButton::keyPressEvent(event);
+    }
+}
+
 std::pair<const skin::StateSurface*, std::uint32_t> CPngButton::StateLook() const {
     if (!isEnabled()) {
         return {surfaces_.disabled, colours_[kDisabledColour]};
@@ -188,8 +199,16 @@ void CPngButton::paintEvent(QPaintEvent*) {
     if (drawText_) {
         DrawText(painter, colour);
     }
+    DrawFocusFrame(painter);
     if (drawCallback_) {
         drawCallback_(*this, surface == surfaces_.normal ? 1 : 0);
+    }
+}
+
+void CPngButton::DrawFocusFrame(QPainter& painter) const {
+    if (focusFrame_->Shown()) {
+        KeyboardFocusFrame::Draw(painter, rect().adjusted(kFocusFrameInset, kFocusFrameInset,
+                                                          -kFocusFrameInset, -kFocusFrameInset));
     }
 }
 

@@ -2,6 +2,7 @@
 // one of five state surfaces (normal, hover, pressed, disabled, selected) at the button's source
 // position, chosen by the button's state; a text can be drawn over it in a per-state colour,
 // optionally rotated; a two-pixel frame can stand in for the face; a tooltip can be attached.
+// Focused from the keyboard it shows a focus frame inside its edges, and Space or Enter press it.
 //
 // The face is cut at (source x - 1, source y - 1): the skins are drawn for that offset.
 #pragma once
@@ -17,6 +18,8 @@
 #include "skin/qt/StateSurface.h"
 
 namespace rx::controls {
+
+class KeyboardFocusFrame;
 
 class CPngButton : public QAbstractButton, public skin::SkinnedButton {
     Q_OBJECT
@@ -88,12 +91,14 @@ class CPngButton : public QAbstractButton, public skin::SkinnedButton {
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void ResetPointerState();
     // The face and text colour of the present state.
     std::pair<const skin::StateSurface*, std::uint32_t> StateLook() const;
     void DrawText(QPainter& painter, std::uint32_t colour);
+    void DrawFocusFrame(QPainter& painter) const;
 
     skin::SurfaceTuple surfaces_;
     const skin::StateSurface* last_ = nullptr;
@@ -119,6 +124,7 @@ class CPngButton : public QAbstractButton, public skin::SkinnedButton {
     bool frame_ = false;
     std::uint32_t frameColour_ = 0;
     int frameValue_ = 0;
+    KeyboardFocusFrame* focusFrame_;
 };
 
 // The toolkit alignment of a text format.

@@ -1,11 +1,13 @@
 #include "controls/CSkinColorBtn.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPolygon>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
 #include "controls/ColourPalettePopup.h"
+#include "controls/KeyboardFocusFrame.h"
 #include "platform/Prompt.h"
 #include "platform/qt/ColorRef.h"
 
@@ -28,7 +30,9 @@ const std::vector<std::uint32_t>& StandardColourPalette() {
 }
 
 CSkinColorBtn::CSkinColorBtn(QWidget* parent)
-    : QAbstractButton(parent), colours_(StandardColourPalette()) {
+    : QAbstractButton(parent),
+      colours_(StandardColourPalette()),
+      focusFrame_(new KeyboardFocusFrame(*this)) {
     setAttribute(Qt::WA_Hover);
     connect(this, &QAbstractButton::clicked, this, &CSkinColorBtn::ShowColorPopup);
 }
@@ -126,11 +130,14 @@ void CSkinColorBtn::paintEvent(QPaintEvent*) {
         QPolygon({QPoint(arrowRight - 11, middle - 2), QPoint(arrowRight - 5, middle - 2),
                   QPoint(arrowRight - 8, middle + 1)}));
 
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = content.adjusted(-3, -3, 3, 3);
-        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    if (focusFrame_->Shown()) {
+        KeyboardFocusFrame::Draw(painter, rect());
+    }
+}
+
+void CSkinColorBtn::keyPressEvent(QKeyEvent* event) {
+    if (!ClickOnEnter(*this, *event)) {
+        QAbstractButton::keyPressEvent(event);
     }
 }
 

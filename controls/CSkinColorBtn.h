@@ -1,7 +1,8 @@
 // The colour button of the lighting panel: a swatch of the current colour beside a grey arrow
 // area; a click opens a palette pop-up (by default 10 columns) with an optional automatic entry
 // and an optional "other" entry that asks for a free colour through the colour dialog of the
-// prompt interface. Colours are 0x00BBGGRR; kNoColour is "none".
+// prompt interface. Colours are 0x00BBGGRR; kNoColour is "none". Focused from the keyboard it
+// shows the focus frame; Space or Enter open the pop-up.
 #pragma once
 
 #include <QAbstractButton>
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace rx::controls {
+
+class KeyboardFocusFrame;
 
 // "No colour": the button shows none.
 inline constexpr std::uint32_t kNoColour = 0xFFFFFFFF;
@@ -49,6 +52,7 @@ class CSkinColorBtn : public QAbstractButton {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void Choose(std::uint32_t colour);
@@ -61,6 +65,7 @@ class CSkinColorBtn : public QAbstractButton {
     int columns_ = 10;
     std::vector<std::uint32_t> colours_;
     QPointer<ColourPalettePopup> popup_;
+    KeyboardFocusFrame* focusFrame_;
 };
 
 // The palette the colour buttons offer unless given another: 40 colours.

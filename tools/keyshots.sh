@@ -2,7 +2,8 @@
 # The typical request in the real program on a virtual X display, with screenshots of the key
 # assignment dialog's pages, a recording and the macro memory meter:
 #   click A, click the key name, press B, OK, Apply; click S, macro page, Add, Record, type h i,
-#   Stop, OK; click F, then with the keyboard alone: Enter (listen), Esc (taken), Tab, Space (OK);
+#   Stop, OK; click F, then with the keyboard alone: Enter (listen), Esc (taken), Tab along the
+#   screen to OK, Space (OK);
 #   Apply; then a backup with rx07b-tool must hold the macro, Esc at F and the key matrix B at A's
 #   place.
 #
@@ -53,7 +54,8 @@ shot 08-recorded
 click "$dialog" "$dlgini" CONTROL_OK
 
 # The keyboard alone: the key name field has the focus, Enter starts listening, Esc is the key
-# taken, Tab reaches OK and Space presses it.
+# taken; Tab walks the page as it reads (the two check boxes, Clear, the on-screen keyboard) to
+# OK, and Space presses it.
 click "$main" "$mainini" KEY_021
 wait_dialog
 xdotool key Return
@@ -62,7 +64,7 @@ shot 08b-listening-by-keyboard
 xdotool key Escape
 sleep 0.5
 shot 08c-esc-captured
-xdotool key Tab space
+xdotool key Tab Tab Tab Tab Tab space
 sleep 0.6
 dialog_window >/dev/null && { echo "the keyboard did not leave the dialog" >&2; exit 1; }
 shot 08d-left-by-keyboard

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "controls/ControlId.h"
+#include "controls/TabWalk.h"
 #include "device/Commands.h"
 #include "lang/LanguageTables.h"
 #include "model/ProfileFile.h"
@@ -126,6 +127,7 @@ int CVantor_DlgProfile::OnInitDialog() {
     hidden->hide();
     hidden->setEnabled(false);
     SetModified(false);
+    controls::OrderTabWalk(*this);
     return 1;
 }
 

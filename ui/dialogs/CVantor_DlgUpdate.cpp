@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "controls/ControlId.h"
+#include "controls/TabWalk.h"
 #include "device/Commands.h"
 #include "lang/TextFormat.h"
 #include "model/FirmwareSafetyCopy.h"
@@ -105,6 +106,7 @@ int CVantor_DlgUpdate::OnInitDialog() {
 
     const skin::SurfaceTuple faces{&normal_, &over_, &over_, &normal_, &normal_};
     buttons_ = PlaceDialogButtons(*this, kButtons, faces, [this](int id) { OnCommand(id); });
+    controls::OrderTabWalk(*this);
     return 1;
 }
 

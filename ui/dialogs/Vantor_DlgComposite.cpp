@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "controls/ControlId.h"
+#include "controls/TabWalk.h"
 #include "lang/LanguageTables.h"
 #include "model/KeyCatalogue.h"
 #include "platform/HeapRelease.h"
@@ -207,12 +208,6 @@ void Vantor_DlgComposite::CreateControls() {
                             Button(kMacroAddId), Button(kMacroDeleteId), actionButtons},
         services_.keyStore, services_.settings, services_.prompt,
         static_cast<MacroPageOwner&>(*this));
-    // From the key name, one Tab reaches OK: a key is assigned and confirmed with the keyboard.
-    setTabOrder(keyName_, &Button(1));
-    setTabOrder(&Button(1), &Button(2));
-    setTabOrder(&Button(2), kb_);
-    setTabOrder(kb_, mou_);
-    setTabOrder(mou_, mouseList_);
 }
 
 int Vantor_DlgComposite::CurrentProfile() const {
@@ -287,6 +282,20 @@ void Vantor_DlgComposite::PlaceControls() {
     }
     // The mouse list shares the key name's place below the check boxes' row.
     mouseList_->setGeometry(keyName_->x() + 230, kb_->y() + 30, 220, 28);
+    // The page buttons, then each page's own controls (one page shows at a time), then the rest:
+    // the row along the bottom.
+    std::vector<QWidget*> macroPage = {
+        macroList_, &Button(kMacroAddId), &Button(kMacroDeleteId), actions_, cycles_, recordDelay_};
+    for (int id = kRecordId; id <= kActionBottomId; ++id) {
+        macroPage.push_back(&Button(id));
+    }
+    const std::vector<QWidget*> panels[] = {{&Button(kKeyPageId), &Button(kMacroPageId),
+                                             &Button(kMediaPageId), &Button(kFunctionPageId)},
+                                            {keyName_, kb_, mou_, mouseList_},
+                                            macroPage,
+                                            {mediaList_},
+                                            {functionList_}};
+    controls::OrderTabWalk(*this, panels);
 
     const auto font = [](int points) { return QFont(kFace, points); };
     keyName_->setFont(font(18));

@@ -126,6 +126,8 @@ class CVantorDlg : public controls::CBaseDialog, public MainWindowHost {
     // Binds the library and starts device presence; the keyboard count at start.
     int StartDevicePresence();
     void PlaceControls();
+    // Tab walks the window panel by panel as they stand on screen.
+    void OrderTabWalk();
     // Builds every part of the window; the one place that does.
     void ComposeParts();
     void RegisterCommands();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "controls/ControlId.h"
+#include "controls/TabWalk.h"
 #include "lang/LanguageTables.h"
 #include "platform/StoreLocks.h"
 #include "platform/qt/FrontWindowWatcher.h"
@@ -140,6 +141,45 @@ void CVantorDlg::PlaceControls() {
         modeList->installEventFilter(this);
     }
     buttons_.SetLinkTooltips(addresses_.link, addresses_.maker);
+    OrderTabWalk();
+}
+
+void CVantorDlg::OrderTabWalk() {
+    const auto controlsOf = [this](std::initializer_list<int> ids) {
+        std::vector<QWidget*> found;
+        for (int id : ids) {
+            if (QWidget* control = controls::FindControl(*this, id)) {
+                found.push_back(control);
+            }
+        }
+        return found;
+    };
+    // The lighting panel reads as two columns: the switch, the mode with its sliders and direction,
+    // then the mode's colours and tools.
+    const std::vector<QWidget*> lightingMode =
+        controlsOf({kLightingSwitchId, kModeListId, kBrightnessSliderId, kSpeedSliderId,
+                    kFirstDirectionId, kSecondDirectionId});
+    const std::vector<QWidget*> lightingColours = controlsOf(
+        {kUserSetListId, kStillColourId, kModeColourId, kBaseColourId, kSecondColourId,
+         kStillMulticolourId, kModeMulticolourId, kFirstColourChoiceId, kFirstColourChoiceId + 1,
+         kFirstColourChoiceId + 2, kFirstColourChoiceId + 3, kFirstToolId, kSecondToolId});
+    std::vector<QWidget*> commands = buttons_.Panel(ButtonPanel::kCommands);
+    for (QWidget* control :
+         controlsOf({kFirstRgbBoxId, kFirstRgbBoxId + 1, kFirstRgbBoxId + 2, kFirstSwatchId,
+                     kFirstSwatchId + 1, kFirstSwatchId + 2, kFirstSwatchId + 3, kFirstSwatchId + 4,
+                     kFirstSwatchId + 5, kFirstSwatchId + 6, kFirstSwatchId + 7})) {
+        commands.push_back(control);
+    }
+    // The keys last, row by row across the blocks of the keyboard picture.
+    std::vector<QWidget*> keys;
+    grid_->ForEachButton([&keys](controls::CPngButton& button) { keys.push_back(&button); });
+    const std::vector<QWidget*> panels[] = {buttons_.Panel(ButtonPanel::kTitleBar),
+                                            buttons_.Panel(ButtonPanel::kProfiles),
+                                            lightingMode,
+                                            lightingColours,
+                                            commands,
+                                            keys};
+    controls::OrderTabWalk(*this, panels);
 }
 
 template <typename Part, typename... Args>

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QObject>
@@ -13,6 +14,7 @@
 #include "controls/CSkinColorBtn.h"
 #include "controls/ColourPalettePopup.h"
 #include "controls/ControlId.h"
+#include "controls/FocusablePicture.h"
 #include "lang/LanguageTables.h"
 #include "model/LightingModeChoice.h"
 #include "model/LightingModes.h"
@@ -134,7 +136,9 @@ class PictureClicks : public QObject {
   public:
     explicit PictureClicks(LightingPanel& panel) : panel_(panel) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonRelease) {
+        const bool keyPress = event->type() == QEvent::KeyPress &&
+                              controls::FocusablePicture::IsPress(*static_cast<QKeyEvent*>(event));
+        if (event->type() == QEvent::MouseButtonRelease || keyPress) {
             if (auto* widget = qobject_cast<QWidget*>(watched)) {
                 return panel_.OnCommand(controls::ControlIdOf(*widget));
             }
@@ -213,7 +217,7 @@ LightingPanel::LightingPanel(QWidget& window) : window_(window) {
         controls_.push_back({control, key, text, shown});
     };
     auto picture = [&](int id, const char16_t* key, const char* file, bool shown) {
-        auto* control = Make<QLabel>(window, id);
+        auto* control = Make<controls::FocusablePicture>(window, id);
         control->setScaledContents(true);
         controls_.push_back({control, key, nullptr, shown});
         pictures_.emplace_back(control, file);
@@ -240,6 +244,7 @@ LightingPanel::LightingPanel(QWidget& window) : window_(window) {
                      [this](int index) { ChooseMode(index); });
     picture(kProgressPictureId, u"CONTROL_JDTStatic", "jdt1.bmp", false);
     progress_ = controls_.back().control;
+    progress_->setFocusPolicy(Qt::NoFocus);  // it only shows
     label(kBrightnessLabelId, u"CONTROL_LightStatic", u"Light", false);
     brightness_ = Make<controls::CBitmapSlider>(window, kBrightnessSliderId);
     controls_.push_back({brightness_, u"CONTROL_LightSlider", nullptr, false});

@@ -19,46 +19,48 @@ struct PlacedButton {
     int id;
     const char16_t* skinKey;  // empty: no rectangle, the button lands disabled at (1, 1)
     Faces faces;
+    ButtonPanel panel;
 };
+using P = ButtonPanel;
 
 constexpr PlacedButton kButtons[] = {
-    {kOkId, u"CONTROL_OK", Faces::NODNN},
-    {kCancelId, u"CONTROL_CANCEL", Faces::NODNN},
-    {kProfileManagerId, u"FUNC_PROFILES", Faces::NODNN},
-    {kApplyId, u"CONTROL2_APPLY", Faces::NODXN},
-    {kMacroButtonId, u"FUNC_MACRO", Faces::NODNN},
-    {kBrandLinkId, u"KALVER_LINK", Faces::NOXNN},
-    {kHelpId, u"CONTROL_HELP", Faces::NODNN},
-    {kMinimizeId, u"CONTROL_MINIMIZE", Faces::NODNN},
-    {kCloseId, u"CONTROL_CLOSE", Faces::NODNN},
-    {kMenuButtonId, u"CONTROL_MENU", Faces::NODNN},
-    {kMakerLinkId, u"CONTROL_LINK", Faces::NODNN},
-    {kSiteLinkId, u"CONTROL_Network", Faces::NODNN},
-    {kSocialLink1Id, u"CONTROL_Facebook", Faces::NODNN},
-    {kSocialLink2Id, u"CONTROL_twitter", Faces::NODNN},
-    {kCapsLockId, u"LOCK_CAPS", Faces::NNNNO},
-    {kNumLockId, u"LOCK_NUM", Faces::NNNNO},
-    {kScrollLockId, u"LOCK_SCROLL", Faces::NNNNO},
-    {kBankIndicatorId, u"LOCK_AB", Faces::NNNNO},
-    {kFlipShowId, u"FLIP_0", Faces::NNNNX},
-    {kFlipFirstId, u"FLIP_1", Faces::NODNX},
-    {kFlipSecondId, u"FLIP_2", Faces::NODNX},
-    {kVersionId, u"KALVER_VER", Faces::NNNNN},
-    {kFirstProfileButtonId, u"FUNC_PROFILE1", Faces::NODNX},
-    {kFirstProfileButtonId + 1, u"FUNC_PROFILE2", Faces::NODNX},
-    {kFirstProfileButtonId + 2, u"FUNC_PROFILE3", Faces::NODNX},
-    {kDefaultId, u"FUNC_DEFAULT", Faces::NODNX},
-    {kColourPickSwitchId, u"FUNC_SWITCH", Faces::NODNX},
-    {kReportRateIds[0], u"FUNC_REPORT1", Faces::NODNX},
-    {kReportRateIds[1], u"FUNC_REPORT2", Faces::NODNX},
-    {kReportRateIds[2], u"FUNC_REPORT3", Faces::NODNX},
-    {kReportRateIds[3], u"FUNC_REPORT4", Faces::NODNX},
-    {kFlipSpareIds[0], u"", Faces::NODNX},
-    {kFlipSpareIds[1], u"", Faces::NODNX},
-    {kFlipSpareIds[2], u"", Faces::NODNX},
-    {kFlipSpareIds[3], u"", Faces::NODNX},
-    {kFlipSpareIds[4], u"", Faces::NODNX},
-    {kFlipSpareIds[5], u"", Faces::NODNX},
+    {kOkId, u"CONTROL_OK", Faces::NODNN, P::kNone},
+    {kCancelId, u"CONTROL_CANCEL", Faces::NODNN, P::kNone},
+    {kProfileManagerId, u"FUNC_PROFILES", Faces::NODNN, P::kProfiles},
+    {kApplyId, u"CONTROL2_APPLY", Faces::NODXN, P::kCommands},
+    {kMacroButtonId, u"FUNC_MACRO", Faces::NODNN, P::kCommands},
+    {kBrandLinkId, u"KALVER_LINK", Faces::NOXNN, P::kTitleBar},
+    {kHelpId, u"CONTROL_HELP", Faces::NODNN, P::kTitleBar},
+    {kMinimizeId, u"CONTROL_MINIMIZE", Faces::NODNN, P::kTitleBar},
+    {kCloseId, u"CONTROL_CLOSE", Faces::NODNN, P::kTitleBar},
+    {kMenuButtonId, u"CONTROL_MENU", Faces::NODNN, P::kTitleBar},
+    {kMakerLinkId, u"CONTROL_LINK", Faces::NODNN, P::kTitleBar},
+    {kSiteLinkId, u"CONTROL_Network", Faces::NODNN, P::kTitleBar},
+    {kSocialLink1Id, u"CONTROL_Facebook", Faces::NODNN, P::kTitleBar},
+    {kSocialLink2Id, u"CONTROL_twitter", Faces::NODNN, P::kTitleBar},
+    {kCapsLockId, u"LOCK_CAPS", Faces::NNNNO, P::kNone},
+    {kNumLockId, u"LOCK_NUM", Faces::NNNNO, P::kNone},
+    {kScrollLockId, u"LOCK_SCROLL", Faces::NNNNO, P::kNone},
+    {kBankIndicatorId, u"LOCK_AB", Faces::NNNNO, P::kNone},
+    {kFlipShowId, u"FLIP_0", Faces::NNNNX, P::kTitleBar},
+    {kFlipFirstId, u"FLIP_1", Faces::NODNX, P::kTitleBar},
+    {kFlipSecondId, u"FLIP_2", Faces::NODNX, P::kTitleBar},
+    {kVersionId, u"KALVER_VER", Faces::NNNNN, P::kTitleBar},
+    {kFirstProfileButtonId, u"FUNC_PROFILE1", Faces::NODNX, P::kProfiles},
+    {kFirstProfileButtonId + 1, u"FUNC_PROFILE2", Faces::NODNX, P::kProfiles},
+    {kFirstProfileButtonId + 2, u"FUNC_PROFILE3", Faces::NODNX, P::kProfiles},
+    {kDefaultId, u"FUNC_DEFAULT", Faces::NODNX, P::kProfiles},
+    {kColourPickSwitchId, u"FUNC_SWITCH", Faces::NODNX, P::kCommands},
+    {kReportRateIds[0], u"FUNC_REPORT1", Faces::NODNX, P::kCommands},
+    {kReportRateIds[1], u"FUNC_REPORT2", Faces::NODNX, P::kCommands},
+    {kReportRateIds[2], u"FUNC_REPORT3", Faces::NODNX, P::kCommands},
+    {kReportRateIds[3], u"FUNC_REPORT4", Faces::NODNX, P::kCommands},
+    {kFlipSpareIds[0], u"", Faces::NODNX, P::kNone},
+    {kFlipSpareIds[1], u"", Faces::NODNX, P::kNone},
+    {kFlipSpareIds[2], u"", Faces::NODNX, P::kNone},
+    {kFlipSpareIds[3], u"", Faces::NODNX, P::kNone},
+    {kFlipSpareIds[4], u"", Faces::NODNX, P::kNone},
+    {kFlipSpareIds[5], u"", Faces::NODNX, P::kNone},
 };
 
 // Indicators that only show their pictures.
@@ -160,6 +162,7 @@ void MainWindowButtons::Place(const skin::LayoutFile& layout, const MainWindowPi
     }
     for (int id : kIndicatorIds) {
         (*this)[id].setEnabled(false);
+        (*this)[id].setFocusPolicy(Qt::NoFocus);
     }
     for (int id : kCaptionIds) {
         SetButtonTextStyle((*this)[id], 10);
@@ -177,6 +180,16 @@ void MainWindowButtons::Place(const skin::LayoutFile& layout, const MainWindowPi
     for (const ButtonText& tip : kLanguageTooltips) {
         (*this)[tip.id].SetTooltip(Text(tip.key, languageIndex), true);
     }
+}
+
+std::vector<QWidget*> MainWindowButtons::Panel(ButtonPanel panel) const {
+    std::vector<QWidget*> buttons;
+    for (const PlacedButton& placed : kButtons) {
+        if (placed.panel == panel) {
+            buttons.push_back(buttons_.at(placed.id));
+        }
+    }
+    return buttons;
 }
 
 void MainWindowButtons::SetLinkTooltips(const QString& brandAddress, const QString& makerAddress) {

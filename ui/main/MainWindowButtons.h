@@ -6,12 +6,16 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "controls/CPngButton.h"
 #include "skin/LayoutFile.h"
 #include "ui/main/MainWindowPictures.h"
 
 namespace rx::ui {
+
+// The panel of the window a button sits in, as the Tab walk groups them.
+enum class ButtonPanel { kNone, kTitleBar, kProfiles, kCommands };
 
 class MainWindowButtons {
   public:
@@ -26,6 +30,9 @@ class MainWindowButtons {
     // set once by Place; the link buttons' tooltips name their addresses and never change.
     void SetTexts(int languageIndex);
     void SetLinkTooltips(const QString& brandAddress, const QString& makerAddress);
+
+    // The buttons of `panel`.
+    std::vector<QWidget*> Panel(ButtonPanel panel) const;
 
     // The button `id`; it must be one of the table.
     controls::CPngButton& operator[](int id) const { return *buttons_.at(id); }
