@@ -49,10 +49,10 @@ function(rx_glob_library name)
 endfunction()
 
 # rx_needs_program_folder(target ...): targets that start the main window load the program
-# folder's device-service library, skin and language file, so these are built first.
+# folder's device-service library, skin, language file and icons, so these are built first.
 function(rx_needs_program_folder)
   foreach(target ${ARGN})
-    foreach(t korvel skin rx_resources)
+    foreach(t korvel skin rx_resources rx_help_and_icons)
       if(TARGET ${t})
         add_dependencies(${target} ${t})
       endif()
