@@ -27,10 +27,6 @@ using T = model::KeyActionType;
 
 namespace {
 
-constexpr int kButtonA = 1058;
-constexpr int kButtonG1 = 1000;
-constexpr std::uint16_t kKeyA = 30;
-
 QString Name(QWidget& widget) {
     return QAccessible::queryAccessibleInterface(&widget)->text(QAccessible::Name);
 }

@@ -13,6 +13,11 @@
 
 namespace rx::keystest {
 
+// The main window's A and G1 buttons, and the key id of A.
+constexpr int kButtonA = 1058;
+constexpr int kButtonG1 = 1000;
+constexpr std::uint16_t kKeyA = 30;
+
 // The dialog the window owns.
 ui::Vantor_DlgComposite& DialogOf(test::MainWindowSession& session);
 // Clicks control `id` of the main window; once the dialog is up, runs `inside`, then cancels the

@@ -30,10 +30,6 @@ using T = model::KeyActionType;
 
 namespace {
 
-constexpr int kButtonA = 1058;
-constexpr int kButtonG1 = 1000;
-constexpr std::uint16_t kKeyA = 30;
-
 struct KeyEvent {
     std::uint32_t evdev;
     bool release = false;

@@ -23,8 +23,7 @@ using T = model::KeyActionType;
 
 namespace {
 
-constexpr int kButtonA = 1058;
-constexpr std::uint16_t kKeyA = 30, kKeyS = 31;
+constexpr std::uint16_t kKeyS = 31;
 constexpr int kKeyboardProfile = 2;  // the profile the keyboard changes to
 
 struct WhileOpen {

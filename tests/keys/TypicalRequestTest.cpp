@@ -19,9 +19,8 @@ using test::WaitFor;
 
 namespace {
 
-constexpr int kButtonA = 1058;
 constexpr int kButtonS = 1059;
-constexpr std::uint16_t kKeyA = 30, kKeyB = 48, kKeyS = 31, kKeyH = 35, kKeyI = 23;
+constexpr std::uint16_t kKeyB = 48, kKeyS = 31, kKeyH = 35, kKeyI = 23;
 constexpr std::uint32_t kEvdevB = 48, kEvdevH = 35, kEvdevI = 23;
 
 model::KeyStore Backup(MainWindowSession& session, const std::filesystem::path& file) {
