@@ -9,9 +9,8 @@
 # With DUMP_FILE, the accessible trees of the main window and the dialog are written there.
 # Exit code 77 (skipped) when a command or package it needs is missing.
 set -euo pipefail
-for c in xvfb-run:xvfb dbus-run-session:dbus-bin xdotool:xdotool; do
-    command -v "${c%%:*}" >/dev/null || { echo "SKIPPED: no ${c%%:*} (${c#*:})" >&2; exit 77; }
-done
+source "$(dirname "$0")/needs.sh"
+need xvfb-run:xvfb dbus-run-session:dbus-bin xdotool:xdotool
 launcher=/usr/libexec/at-spi-bus-launcher
 [[ -x "$launcher" ]] || { echo "SKIPPED: no $launcher (at-spi2-core)" >&2; exit 77; }
 # The system's interpreter holds the accessibility bindings; one found first on the PATH may not.
@@ -23,9 +22,7 @@ for p in python3 /usr/bin/python3; do
     fi
 done
 [[ -n "$python" ]] || { echo "SKIPPED: no pyatspi (python3-pyatspi)" >&2; exit 77; }
-if [[ "${3:-}" != --inside ]]; then
-    exec xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- "$0" "$1" "${2:-}" --inside
-fi
+[[ "${3:-}" == --inside ]] || enter_session 1280x800x24 "$1" "${2:-}"
 build=$(cd "$1" && pwd)
 dump=${2:-}
 source "$(dirname "$0")/session.sh"

@@ -8,13 +8,10 @@
 #
 # Exit code 77 (skipped) when a command it needs is missing.
 set -euo pipefail
-for c in xvfb-run:xvfb dbus-run-session:dbus-bin gdbus:libglib2.0-bin \
-         status-notifier-watcher:haskell-status-notifier-item-utils; do
-    command -v "${c%%:*}" >/dev/null || { echo "SKIPPED: no ${c%%:*} (${c#*:})" >&2; exit 77; }
-done
-if [[ "${3:-}" != --inside ]]; then
-    exec xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- "$0" "$1" "$2" --inside
-fi
+source "$(dirname "$0")/needs.sh"
+need xvfb-run:xvfb dbus-run-session:dbus-bin gdbus:libglib2.0-bin \
+     status-notifier-watcher:haskell-status-notifier-item-utils
+[[ "${3:-}" == --inside ]] || enter_session 1280x800x24 "$1" "$2"
 build=$(cd "$1" && pwd)
 stand_in=$2
 source "$(dirname "$0")/session.sh"

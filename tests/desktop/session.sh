@@ -38,11 +38,6 @@ fail() {
     sed 's/^/trace: /' "$trace" >&2
     exit 1
 }
-skip_without() {  # skip_without COMMAND PACKAGE...: exit 77 (skipped) when a command is missing
-    local c=$1
-    shift
-    command -v "$c" >/dev/null || { echo "SKIPPED: no $c (Debian package $*)" >&2; exit 77; }
-}
 # start_program ARGS...: starts a copy of the program; its trace goes to the common trace file.
 start_program() {
     "$dist/rx07b" "$@" 2>>"$trace" &

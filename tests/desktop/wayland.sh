@@ -8,17 +8,14 @@
 #
 # Exit code 77 (skipped) when a command it needs or Qt's Wayland plugin is missing.
 set -euo pipefail
-for c in xvfb-run:xvfb dbus-run-session:dbus-bin weston:weston xdotool:xdotool \
-         xwininfo:x11-utils import:imagemagick convert:imagemagick; do
-    command -v "${c%%:*}" >/dev/null || { echo "SKIPPED: no ${c%%:*} (${c#*:})" >&2; exit 77; }
-done
+source "$(dirname "$0")/needs.sh"
+need xvfb-run:xvfb dbus-run-session:dbus-bin weston:weston xdotool:xdotool \
+     xwininfo:x11-utils import:imagemagick convert:imagemagick
 if ! compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland*.so" >/dev/null; then
     echo "SKIPPED: no Qt Wayland platform plugin (qt6-wayland)" >&2
     exit 77
 fi
-if [[ "${2:-}" != --inside ]]; then
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- "$0" "$1" --inside
-fi
+[[ "${2:-}" == --inside ]] || enter_session 1920x1080x24 "$1"
 build=$(cd "$1" && pwd)
 source "$(dirname "$0")/session.sh"
 mainini=$dist/Skins/Main.ini
