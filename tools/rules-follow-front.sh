@@ -41,20 +41,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAILED: $*" >&2
-    [[ -f $work/trace ]] && sed 's/^/trace: /' "$work/trace" >&2
-    exit 1
-}
-# wait_trace TEXT: waits until the program's trace holds TEXT.
-wait_trace() {
-    local i
-    for i in $(seq 150); do
-        grep -qF -- "$1" "$work/trace" && return 0
-        sleep 0.1
-    done
-    fail "no \"$1\" in the trace"
-}
+source "$root/tools/trace-waits.sh"
 start_program() {
     : >"$work/trace"
     RX07B_TRACE=1 "$dist/rx07b" /Start 2>"$work/trace" &

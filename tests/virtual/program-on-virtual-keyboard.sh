@@ -37,21 +37,7 @@ cleanup() {
 }
 trap cleanup EXIT
 source "$root/tools/xdrive.sh"
-
-fail() {
-    echo "FAILED: $*" >&2
-    [[ -f $work/trace ]] && sed 's/^/trace: /' "$work/trace" >&2
-    exit 1
-}
-# wait_trace TEXT [AFTER]: waits until the program's trace holds TEXT after line AFTER.
-wait_trace() {
-    local i
-    for i in $(seq 100); do
-        tail -n +"$((${2:-0} + 1))" "$work/trace" | grep -qF -- "$1" && return 0
-        sleep 0.1
-    done
-    fail "no \"$1\" in the trace"
-}
+source "$root/tools/trace-waits.sh"
 notice_windows() {  # the program's visible message windows
     local id
     for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
