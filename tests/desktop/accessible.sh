@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program as a screen reader finds it, read over the accessibility bus on a virtual X display
 # and a private session bus: no focusable control of the main window or of the key assignment
-# dialog goes without a name, the dialog has its caption, the key name field says when it listens,
-# and a key button's name says what the key does now, before and after it is assigned.
+# dialog goes without a name, in either flip state of the main window, the dialog has its caption,
+# the key name field says when it listens, and a key button's name says what the key does now,
+# before and after it is assigned.
 #
 #   tests/desktop/accessible.sh BUILD_FOLDER [DUMP_FILE]
 #
@@ -88,7 +89,22 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 [[ "$name" == "$expected" ]] || fail "the assigned key is called \"$name\", not \"$expected\""
+
+# The flip button enables six spare keys in place of F1 to F4, and back: in either state every
+# focusable control is named, and the flip indicator says which state it is.
+flip=$(said MAIN_FLIP_SECOND)
+for state in 1 0; do
+    tree press "$caption" "$flip" || fail "the flip button cannot be pressed"
+    says=$(said MAIN_FLIP_STATE_$state)
+    for _ in $(seq 50); do
+        shown=$(tree name-of "$caption" "$says" 2>/dev/null) && break
+        sleep 0.1
+    done
+    [[ "$shown" == "$says" ]] || fail "in flip state $state no indicator says \"$says\""
+    [[ -n "$dump" ]] && tree dump "$caption" >> "$dump"
+    unnamed "$caption" "main window in flip state $state"
+done
 "$dist/rx07b" /Kill 2>/dev/null
 wait_gone "${pids[0]}"
 pids=()
-echo "accessible: every focusable control named; Q named \"$key\", then \"$name\""
+echo "accessible: every focusable control named in both flip states; Q named \"$key\", then \"$name\""

@@ -23,6 +23,12 @@ import time
 
 import pyatspi
 
+
+def fail(message):
+    print(message, file=sys.stderr)
+    sys.exit(1)
+
+
 def windows():
     # The private accessibility bus holds only the program under test.
     found = []

@@ -1,9 +1,10 @@
 // What a screen reader is told about the main window and its dialogs, read through the toolkit's
-// accessibility interfaces: every control that takes the focus and every picture has a name, every
-// dialog a caption, a key button's name says what the key does now and follows its assignment, and
-// the key name field says when it listens.
+// accessibility interfaces: every control that takes the focus and every picture has a name, in
+// either flip state of the main window, every dialog a caption, a key button's name says what the
+// key does now and follows its assignment, and the key name field says when it listens.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
@@ -42,12 +43,18 @@ bool Reachable(QWidget& widget) {
            (picture && picture->text().isEmpty() && !picture->pixmap().isNull());
 }
 
-// The controls of `window` a user can reach that a screen reader could not name, each as its
-// class and control id.
-QStringList UnnamedControls(QWidget& window) {
+// Every button on show, enabled or not: a button's name must not wait for the state that
+// enables it.
+bool ShownButton(QWidget& widget) {
+    return widget.isVisible() && qobject_cast<QAbstractButton*>(&widget);
+}
+
+// The controls of `window` that `counts` that a screen reader could not name, each as its class
+// and control id.
+QStringList UnnamedControls(QWidget& window, bool (*counts)(QWidget&) = Reachable) {
     QStringList unnamed;
     for (QWidget* widget : window.findChildren<QWidget*>()) {
-        if (widget->window() != &window || !Reachable(*widget)) {
+        if (widget->window() != &window || !counts(*widget)) {
             continue;
         }
         if (Name(*widget).trimmed().isEmpty()) {
@@ -104,6 +111,54 @@ TEST(AccessibleNames, EveryWindowAndEveryPageNamesWhatTakesTheFocus) {
     ASSERT_TRUE(update && update->isVisible());
     ExpectEveryControlNamed(*update, "firmware update");
     update->reject();
+}
+
+// The flip buttons swap F1 to F4 for six spare keys. In either state every control a user reaches
+// is named, and so is every button the other state enables; the flip indicator and both arrows
+// tell the state, and nothing still tells the one left.
+TEST(AccessibleNames, BothFlipStatesNameEveryControl) {
+    MainWindowSession session;
+    ASSERT_TRUE(session.StartWithKeyboard());
+    ui::CVantorDlg& window = session.Window();
+    const struct {
+        int state;
+        const char16_t* says;
+        const char16_t* saysNot;
+    } states[] = {{1, u"MAIN_FLIP_STATE_1", u"MAIN_FLIP_STATE_0"},
+                  {0, u"MAIN_FLIP_STATE_0", u"MAIN_FLIP_STATE_1"}};
+    for (const auto& s : states) {
+        SCOPED_TRACE(s.state);
+        if (window.FlipState() != s.state) {
+            session.Button(ui::kFlipSecondId).click();
+        }
+        ASSERT_EQ(window.FlipState(), s.state);
+        ASSERT_EQ(session.Button(ui::kFlipSpareIds[0]).isEnabled(), s.state == 1);
+        ExpectEveryControlNamed(window, s.state ? "second flip state" : "first flip state");
+        EXPECT_EQ(UnnamedControls(window, ShownButton).join(QStringLiteral(", ")).toStdString(),
+                  "");
+
+        EXPECT_EQ(Name(session.Button(ui::kFlipShowId)), Text(s.says));
+        int telling = 0;
+        for (QWidget* widget : window.findChildren<QWidget*>()) {
+            QAccessibleInterface* access = QAccessible::queryAccessibleInterface(widget);
+            if (!access) {
+                continue;
+            }
+            for (QAccessible::Text part : {QAccessible::Name, QAccessible::Description}) {
+                telling += access->text(part) == Text(s.says);
+                EXPECT_NE(access->text(part), Text(s.saysNot))
+                    << controls::ControlIdOf(*widget) << " tells the other state";
+            }
+        }
+        EXPECT_EQ(telling, 3) << "the indicator and the two arrows";
+
+        QStringList spareNames;
+        for (int id : ui::kFlipSpareIds) {
+            spareNames << Name(session.Button(id));
+        }
+        spareNames.removeDuplicates();
+        EXPECT_EQ(spareNames.size(), 6) << spareNames.join(QStringLiteral(", ")).toStdString();
+    }
 }
 
 TEST(AccessibleNames, KeyButtonsSayWhatTheKeyDoesNow) {

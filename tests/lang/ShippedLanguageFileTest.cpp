@@ -65,7 +65,8 @@ TEST_F(ShippedLanguageFile, FormatsHoldExactlyTheirConversions) {
                                                               {u"UPDATE_RESTORE_DAMAGED", u"s"},
                                                               {u"RULES_PROFILE_N", u"d"},
                                                               {u"RULES_STATUS_RULE", u"ds"},
-                                                              {u"RULES_STATUS_DEFAULT", u"d"}};
+                                                              {u"RULES_STATUS_DEFAULT", u"d"},
+                                                              {u"MAIN_SPARE_KEY", u"d"}};
     for (const auto& [key, letters] : formats) {
         EXPECT_EQ(FormatConversions(Text(u"TEXT", key)), letters) << Narrow(key);
     }

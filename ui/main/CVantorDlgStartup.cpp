@@ -201,7 +201,7 @@ void CVantorDlg::ComposeParts() {
     AddPart<ProfileRulesPart>(*this, state_, services_, *profileCommands_, *tray_,
                               platform::WatchFrontWindow());
     colourPicker_ = &AddPart<ColourPicker>(*this, state_, services_.keyStore, services_.language);
-    flipKeys_ = &AddPart<FlipKeys>(*this, services_.settings, pictures_);
+    flipKeys_ = &AddPart<FlipKeys>(*this, services_.settings, pictures_, services_.language);
     AddPart<TrayMenuStandIn>(*this, profileCommands_->ButtonMenu(),
                              [this] { return tray_->IsEnabled(); });
     RefreshKeyPrompts();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "controls/ControlId.h"
+#include "lang/TextFormat.h"
 #include "skin/qt/Placement.h"
 #include "ui/main/CommandTable.h"
 #include "ui/main/KeyGrid.h"
@@ -18,8 +19,8 @@ constexpr std::u16string_view kFlipValue = u"Flip";
 }  // namespace
 
 FlipKeys::FlipKeys(MainWindowHost& host, platform::SettingsStore& settings,
-                   const MainWindowPictures& pictures)
-    : host_(host), settings_(settings), pictures_(pictures) {
+                   const MainWindowPictures& pictures, const LanguageService& language)
+    : host_(host), settings_(settings), pictures_(pictures), language_(language) {
     for (auto& arrow : arrows_) {
         arrow = new controls::CPngButton(&host_.Window());
         arrow->setEnabled(false);
@@ -65,6 +66,29 @@ void FlipKeys::Show() {
     static_cast<void>(skin::PlaceArrow(*arrows_[1], layout, skin::kButtonSection, u"RIGHT_ARROW",
                                        skin::kArrowSection, std::u16string(word) + u"RIGHT1",
                                        &pictures_.arrow));
+    ShowNames();
+}
+
+void FlipKeys::ShowNames() {
+    const auto text = [this](std::u16string_view key) {
+        return QString::fromStdU16String(language_.Text(key));
+    };
+    const QString state = text(state_ ? u"MAIN_FLIP_STATE_1" : u"MAIN_FLIP_STATE_0");
+    host_.Button(kFlipShowId).setAccessibleName(state);
+    arrows_[0]->setAccessibleName(text(u"MAIN_FLIP_ARROW_LEFT"));
+    arrows_[1]->setAccessibleName(text(u"MAIN_FLIP_ARROW_RIGHT"));
+    for (controls::CPngButton* arrow : arrows_) {
+        arrow->setAccessibleDescription(state);
+    }
+    // The six keys have no legend and no action of their own in either state.
+    const std::u16string spareName = language_.Text(u"MAIN_SPARE_KEY");
+    const QString spareAction = text(u"MAIN_SPARE_KEY_PROMPT");
+    for (std::size_t i = 0; i < kFlipSpareIds.size(); ++i) {
+        controls::CPngButton& key = host_.Button(kFlipSpareIds[i]);
+        key.setAccessibleName(QString::fromStdU16String(
+            skin::FormatText(spareName, {static_cast<std::int64_t>(i + 1)})));
+        key.setAccessibleDescription(spareAction);
+    }
 }
 
 }  // namespace rx::ui

@@ -114,6 +114,7 @@ constexpr ButtonText kAccessibleNames[] = {
     {kCloseId, u"MAIN_CLOSE_PROMPT"},           {kProfileManagerId, u"DEFAULT_PROFILE_NAME"},
     {kCapsLockId, u"MAIN_CAPS_LOCK_LIGHT"},     {kNumLockId, u"MAIN_NUM_LOCK_LIGHT"},
     {kScrollLockId, u"MAIN_SCROLL_LOCK_LIGHT"}, {kBankIndicatorId, u"MAIN_BANK_INDICATOR"},
+    {kVersionId, u"MAIN_VERSION_FIELD"},
 };
 
 constexpr std::array<std::uint32_t, 5> kButtonTextColours = {0xFFFFFF, 0x0082FF, 0x049BFF, 0x7F7F7F,
