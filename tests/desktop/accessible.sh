@@ -40,10 +40,11 @@ said() {
     [[ "$value" == \"*\" ]] && value=${value:1:-1}
     printf '%s' "$value"
 }
-# unnamed TITLE WHAT: fails listing the focusable controls of window TITLE without a name
+# unnamed TITLE WHAT [COMMAND]: fails listing what COMMAND of the tree reader (unnamed: the
+# focusable controls and pictures) finds without a name in window TITLE
 unnamed() {
     local found
-    found=$(tree unnamed "$1") || fail "$2: $found"
+    found=$(tree "${3:-unnamed}" "$1") || fail "$2: $found"
     [[ -z "$found" ]] || fail "controls of the $2 without a name:
 $found"
 }
@@ -91,7 +92,8 @@ done
 [[ "$name" == "$expected" ]] || fail "the assigned key is called \"$name\", not \"$expected\""
 
 # The flip button enables six spare keys in place of F1 to F4, and back: in either state every
-# focusable control is named, and the flip indicator says which state it is.
+# focusable control and every button on show, enabled or not, is named, and the flip indicator
+# says which state it is.
 flip=$(said MAIN_FLIP_SECOND)
 for state in 1 0; do
     tree press "$caption" "$flip" || fail "the flip button cannot be pressed"
@@ -103,6 +105,7 @@ for state in 1 0; do
     [[ "$shown" == "$says" ]] || fail "in flip state $state no indicator says \"$says\""
     [[ -n "$dump" ]] && tree dump "$caption" >> "$dump"
     unnamed "$caption" "main window in flip state $state"
+    unnamed "$caption" "main window in flip state $state" unnamed-buttons
 done
 "$dist/rx07b" /Kill 2>/dev/null
 wait_gone "${pids[0]}"

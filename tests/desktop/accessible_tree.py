@@ -6,6 +6,8 @@
   wait-window TITLE              waits for the program's top-level window TITLE
   unnamed TITLE                  lists the focusable controls and the pictures of window TITLE
                                  without a name
+  unnamed-buttons TITLE          lists the buttons on show of window TITLE, enabled or not,
+                                 without a name
   name-of TITLE NAME_PREFIX      prints the name of the button of window TITLE whose name starts
                                  with NAME_PREFIX (the first one in tree order)
   press TITLE NAME               runs the "press" action of the control of window TITLE named NAME
@@ -14,7 +16,8 @@
   centre TITLE NAME              prints "x y", the centre on the screen of the control of window
                                  TITLE named NAME
   windows                        lists the top-level windows and their roles
-  dump TITLE                     prints the tree of window TITLE
+  dump TITLE                     prints the tree of window TITLE, with each node's states:
+                                 E enabled, F focusable, S showing
 
 Exit code 1 with a message on standard error when something asked for is not there.
 """
@@ -74,8 +77,12 @@ def describe(node):
         where = "%d,%d %dx%d" % (box.x, box.y, box.width, box.height)
     except NotImplementedError:
         where = "-"
-    return "%s name=%r description=%r at %s" % (node.getRoleName(), node.name, node.description,
-                                                where)
+    s = states(node)
+    flags = "".join(letter for letter, state in (("E", pyatspi.STATE_ENABLED),
+                                                  ("F", pyatspi.STATE_FOCUSABLE),
+                                                  ("S", pyatspi.STATE_SHOWING)) if s.contains(state))
+    return "%s name=%r description=%r at %s [%s]" % (node.getRoleName(), node.name,
+                                                     node.description, where, flags)
 
 
 def reachable(node):
@@ -84,15 +91,22 @@ def reachable(node):
                                      states(node).contains(pyatspi.STATE_SHOWING))
 
 
-def command_unnamed(title):
+def shown_button(node):
+    """A button on show, enabled or not: a screen reader's review reaches it either way, and a
+    button that only some state enables must not wait for that state to have a name."""
+    return node.getRole() == pyatspi.ROLE_PUSH_BUTTON and states(node).contains(
+        pyatspi.STATE_SHOWING)
+
+
+def list_unnamed(title, counts, what):
     top = window(title)
-    found = [describe(n) for n, _ in walk(top) if reachable(n) and not n.name.strip()]
+    found = [describe(n) for n, _ in walk(top) if counts(n) and not n.name.strip()]
     for line in found:
         print(line)
-    count = sum(1 for n, _ in walk(top) if reachable(n))
-    print("%d controls, %d without a name" % (count, len(found)), file=sys.stderr)
+    count = sum(1 for n, _ in walk(top) if counts(n))
+    print("%d %s, %d without a name" % (count, what, len(found)), file=sys.stderr)
     if count == 0:
-        fail("window %r shows no focusable control" % title)
+        fail("window %r shows no %s" % (title, what))
 
 
 def command_name_of(title, prefix):
@@ -144,7 +158,8 @@ def command_dump(title):
 def main(argv):
     commands = {
         "wait-window": (1, lambda title: window(title, wait=30.0)),
-        "unnamed": (1, command_unnamed),
+        "unnamed": (1, lambda title: list_unnamed(title, reachable, "controls")),
+        "unnamed-buttons": (1, lambda title: list_unnamed(title, shown_button, "buttons")),
         "name-of": (2, command_name_of),
         "press": (2, command_press),
         "field": (2, command_field),
