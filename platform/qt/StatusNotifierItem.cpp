@@ -1,13 +1,16 @@
 #include "platform/qt/StatusNotifierItem.h"
 
 #include <QCoreApplication>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QTimer>
 #include <QtEndian>
 #include <algorithm>
 
@@ -19,6 +22,9 @@ namespace {
 
 constexpr char kItemPath[] = "/StatusNotifierItem";
 constexpr char kMenuPath[] = "/MenuBar";
+// How often, and how far apart, a registration the watcher could not take yet is tried.
+constexpr int kRegisterTries = 10;
+constexpr int kRegisterRetryMs = 300;
 // Sizes tried for an icon that does not list its own (one drawn on demand).
 constexpr int kFallbackSizes[] = {16, 22, 24, 32, 48, 64};
 
@@ -113,6 +119,7 @@ StatusNotifierItem::StatusNotifierItem(int largestPicture, QObject* parent)
     // A restarted watcher knows no items: a shown item tells it again.
     connect(watcherRestarts_, &QDBusServiceWatcher::serviceRegistered, this, [this] {
         if (shown_) {
+            registerTries_ = 0;
             RegisterWithWatcher();
         }
     });
@@ -164,14 +171,29 @@ void StatusNotifierItem::Hide() {
 }
 
 void StatusNotifierItem::RegisterWithWatcher() {
-    // Not waited for: the watcher may read the item's properties before it answers.
     QDBusMessage call =
         QDBusMessage::createMethodCall(QString::fromLatin1(kStatusNotifierWatcherService),
                                        QString::fromLatin1(kStatusNotifierWatcherPath),
                                        QString::fromLatin1(kStatusNotifierWatcherInterface),
                                        QStringLiteral("RegisterStatusNotifierItem"));
     call << service_;
-    bus_.asyncCall(call);
+    // Not waited for: the watcher may read the item's properties before it answers.
+    auto* reply = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+    connect(reply, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
+        done->deleteLater();
+        // A watcher that has only just taken its name may not serve its object yet.
+        const bool watcherStarting =
+            done->isError() && done->error().type() != QDBusError::ServiceUnknown;
+        if (!watcherStarting || !shown_ || ++registerTries_ >= kRegisterTries) {
+            registerTries_ = 0;
+            return;
+        }
+        QTimer::singleShot(kRegisterRetryMs, this, [this] {
+            if (shown_) {
+                RegisterWithWatcher();
+            }
+        });
+    });
 }
 
 void StatusNotifierItem::SetIcon(const QIcon& icon) {

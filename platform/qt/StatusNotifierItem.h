@@ -111,6 +111,8 @@ class StatusNotifierItem : public QObject {
     int largestPicture_;
     bool objectsRegistered_ = false;
     bool shown_ = false;
+    // Registrations tried in a row while the watcher could not take them yet.
+    int registerTries_ = 0;
     StatusNotifierPixmapList pixmaps_;
     QString tip_;
     DBusMenuExporter menu_;

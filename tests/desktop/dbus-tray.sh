@@ -5,7 +5,7 @@
 # menu is handed to the desktop: readable over dbusmenu, with its Exit item ending the program.
 # With "late", the notification area starts only after the program, as a panel started later at
 # login does: until then the program says where its window is through the notification server,
-# and once the area is there its item registers.
+# and once the area is there its item registers, and registers again when the watcher restarts.
 #
 #   tests/desktop/dbus-tray.sh BUILD_FOLDER BUS_STAND_IN [late]
 #
@@ -22,19 +22,35 @@ late=false
 source "$(dirname "$0")/session.sh"
 export QT_QPA_PLATFORM=xcb
 
-start_notification_area() {
+start_watcher() {  # sets watcher_pid
     status-notifier-watcher >/dev/null 2>&1 &
-    helpers+=($!)
+    watcher_pid=$!
+    helpers+=($watcher_pid)
     for _ in $(seq 100); do
         gdbus introspect --session -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher \
             >/dev/null 2>&1 && break
         sleep 0.1
     done
+}
+start_notification_area() {
+    start_watcher
     start_stand_in host
 }
 watcher() {  # watcher PROPERTY: a property of the watcher as gdbus prints it
     gdbus call --session -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher \
         -m org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher "$1"
+}
+# registered_entry: the first item registered with the watcher, once there is one (else empty).
+# An entry is a bus name, or a bus name and the item's object path.
+registered_entry() {
+    local entry
+    for _ in $(seq 50); do
+        entry=$(watcher RegisteredStatusNotifierItems 2>/dev/null | grep -o "'[^']*'" |
+            head -n 1 | tr -d "'" || true)
+        [[ -n "$entry" ]] && break
+        sleep 0.2
+    done
+    echo "$entry"
 }
 
 # Started hidden, as at login: the tray icon is the way to the window.
@@ -51,13 +67,7 @@ else
     program=${pids[0]}
     wait_trace "icon 141"
 fi
-# An entry is a bus name, or a bus name and the item's object path.
-entry=
-for _ in $(seq 50); do
-    entry=$(watcher RegisteredStatusNotifierItems | grep -o "'[^']*'" | head -n 1 | tr -d "'" || true)
-    [[ -n "$entry" ]] && break
-    sleep 0.2
-done
+entry=$(registered_entry)
 [[ -n "$entry" ]] || fail "no item registered with the watcher: $(watcher RegisteredStatusNotifierItems)"
 grep -qF "window shown" "$trace" && fail "the window opened before it was asked for"
 item=${entry%%/*}
@@ -75,6 +85,15 @@ tip=$(property ToolTip)
 [[ "$(property IconPixmap)" == *"(16, 16, [byte "* ]] || fail "no 16 px picture: $(property IconPixmap)"
 menu=$(property Menu | grep -o "'/[^']*'" | tr -d "'")
 [[ -n "$menu" && "$menu" != /NO_DBUSMENU ]] || fail "the menu is not handed over: $(property Menu)"
+
+if $late; then
+    # A restarted watcher knows no items: the item registers with it again.
+    kill "$watcher_pid"
+    wait "$watcher_pid" 2>/dev/null || true
+    start_watcher
+    again=$(registered_entry)
+    [[ "$again" == "$entry" ]] || fail "the restarted watcher has \"$again\", not \"$entry\""
+fi
 
 # What a panel does on a click: Activate opens the window; the call returns at once.
 lines=$(trace_lines)
