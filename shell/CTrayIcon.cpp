@@ -2,7 +2,6 @@
 
 #include <QCursor>
 #include <QDBusConnection>
-#include <QDBusInterface>
 #include <QFile>
 #include <QGuiApplication>
 #include <QSystemTrayIcon>
@@ -15,6 +14,8 @@
 #include "lang/LanguageTables.h"
 #include "platform/AppPaths.h"
 #include "platform/Autostart.h"
+#include "platform/qt/StatusNotifierHost.h"
+#include "platform/qt/StatusNotifierItem.h"
 #include "platform/qt/WindowMessage.h"
 #include "skin/MenuText.h"
 
@@ -43,47 +44,90 @@ constexpr int kAreaLookPeriodMs = 2000;
 // session bus with a host (a panel) registered. Qt asks the same when it makes the icon and then
 // makes it a D-Bus item, whose menu the desktop draws.
 bool NotificationAreaOnBus() {
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        return false;
-    }
-    QDBusInterface watcher(QStringLiteral("org.kde.StatusNotifierWatcher"),
-                           QStringLiteral("/StatusNotifierWatcher"),
-                           QStringLiteral("org.kde.StatusNotifierWatcher"), bus);
-    return watcher.isValid() && watcher.property("IsStatusNotifierHostRegistered").toBool();
+    return platform::StatusNotifierHostPresent(QDBusConnection::sessionBus());
 }
 
-// The desktop's notification area through QSystemTrayIcon.
+// The desktop's notification area. QSystemTrayIcon shows the icon where it can: in an XEmbed
+// tray, or as a D-Bus item when the D-Bus notification area was there as Qt made the icon (Qt
+// decides that once per process). A D-Bus notification area that came later, as a panel started
+// after the program does, gets the program's own item.
 class SystemTrayArea final : public CTrayIcon::Area {
   public:
-    bool Exists() const override { return QSystemTrayIcon::isSystemTrayAvailable(); }
-    bool Add(const QIcon& icon, const QString& tip) override {
-        tray_.setIcon(icon);
-        tray_.setToolTip(tip);
-        tray_.show();
-        desktopDrawsMenu_ = NotificationAreaOnBus();
-        return tray_.isVisible();
+    ~SystemTrayArea() override { delete hostWatch_; }
+    bool Exists() const override {
+        return QSystemTrayIcon::isSystemTrayAvailable() || NotificationAreaOnBus();
     }
-    void Delete() override { tray_.hide(); }
-    void SetIcon(const QIcon& icon) override { tray_.setIcon(icon); }
-    void SetTip(const QString& tip) override { tray_.setToolTip(tip); }
+    bool Add(const QIcon& icon, const QString& tip) override {
+        // Once the own item is in use it stays: the menu and the clicks go through it.
+        if (!item_ && (QSystemTrayIcon::isSystemTrayAvailable() || !NotificationAreaOnBus())) {
+            tray_.setIcon(icon);
+            tray_.setToolTip(tip);
+            tray_.show();
+            desktopDrawsMenu_ = NotificationAreaOnBus();
+            return tray_.isVisible();
+        }
+        if (!item_) {
+            item_ = std::make_unique<platform::StatusNotifierItem>(kTrayIconLargest);
+            item_->SetClickHandler([this](platform::StatusNotifierItem::Click click) {
+                if (handler_) {
+                    handler_(MouseMessageOf(click));
+                }
+            });
+            item_->SetMenu(menu_);
+        }
+        item_->SetIcon(icon);
+        item_->SetToolTip(tip);
+        desktopDrawsMenu_ = true;
+        return item_->Show() == 1;
+    }
+    void Delete() override {
+        tray_.hide();
+        if (item_) {
+            item_->Hide();
+        }
+    }
+    void SetIcon(const QIcon& icon) override {
+        tray_.setIcon(icon);
+        if (item_) {
+            item_->SetIcon(icon);
+        }
+    }
+    void SetTip(const QString& tip) override {
+        tray_.setToolTip(tip);
+        if (item_) {
+            item_->SetToolTip(tip);
+        }
+    }
     void SetMouseHandler(std::function<void(std::int64_t)> handler) override {
+        handler_ = std::move(handler);
         QObject::disconnect(connection_);
         connection_ = QObject::connect(
-            &tray_, &QSystemTrayIcon::activated,
-            [handler = std::move(handler)](QSystemTrayIcon::ActivationReason reason) {
-                if (const std::int64_t mouse = MouseMessageOf(reason)) {
-                    handler(mouse);
+            &tray_, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
+                if (const std::int64_t mouse = MouseMessageOf(reason); mouse && handler_) {
+                    handler_(mouse);
                 }
             });
     }
     bool DesktopDrawsMenu() const override { return desktopDrawsMenu_; }
-    void SetMenu(QMenu* menu) override { tray_.setContextMenu(menu); }
+    void SetMenu(QMenu* menu) override {
+        menu_ = menu;
+        tray_.setContextMenu(menu);
+        if (item_) {
+            item_->SetMenu(menu);
+        }
+    }
     void WatchForArea(std::function<void()> look) override {
         QObject::disconnect(lookConnection_);
         look_.stop();
+        // The look may be what stops the watch: it goes once the bus's call has returned.
+        if (hostWatch_) {
+            hostWatch_->deleteLater();
+            hostWatch_ = nullptr;
+        }
         // Qt's offscreen platform never gets an area: looking would only wake the program.
         if (look && QGuiApplication::platformName() != QStringLiteral("offscreen")) {
+            // An XEmbed tray appearing is not announced; a D-Bus notification area is.
+            hostWatch_ = new platform::StatusNotifierHostWatch(QDBusConnection::sessionBus(), look);
             lookConnection_ = QObject::connect(&look_, &QTimer::timeout, std::move(look));
             look_.start(kAreaLookPeriodMs);
         }
@@ -104,12 +148,28 @@ class SystemTrayArea final : public CTrayIcon::Area {
                 return 0;
         }
     }
+    static std::int64_t MouseMessageOf(platform::StatusNotifierItem::Click click) {
+        switch (click) {
+            case platform::StatusNotifierItem::Click::kActivate:
+                return kTrayLeftButtonUp;
+            case platform::StatusNotifierItem::Click::kSecondaryActivate:
+                return kTrayMiddleButtonUp;
+            case platform::StatusNotifierItem::Click::kContextMenu:
+                return kTrayRightButtonUp;
+        }
+        return 0;
+    }
 
     QSystemTrayIcon tray_;
+    // The own D-Bus item, made when the first D-Bus notification area came after Qt's choice.
+    std::unique_ptr<platform::StatusNotifierItem> item_;
+    QPointer<QMenu> menu_;
+    std::function<void(std::int64_t)> handler_;
     QMetaObject::Connection connection_;
     bool desktopDrawsMenu_ = false;
     QTimer look_;
     QMetaObject::Connection lookConnection_;
+    QPointer<platform::StatusNotifierHostWatch> hostWatch_;
 };
 
 QAction* ShowMenuModally(QMenu& menu, const QPoint& at) {

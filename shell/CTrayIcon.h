@@ -10,7 +10,8 @@
 // reports a mouse action, the icon sends its window the callback message {callback message, icon
 // id, mouse message}, and the icon's event filter on that window (its hook) picks the message up
 // and hands it to OnTrayNotification before the window sees it too. Putting the icon back after
-// the desktop's notification area restarts is done by QSystemTrayIcon itself.
+// the desktop's notification area restarts is done by the area itself (QSystemTrayIcon, or the
+// program's own D-Bus item where the D-Bus notification area appeared after the program started).
 #pragma once
 
 #include <QIcon>
@@ -68,8 +69,9 @@ class CTrayIcon : public QObject {
         virtual bool DesktopDrawsMenu() const { return false; }
         // Hands the icon's menu to the desktop (null: none); only where it draws the menu.
         virtual void SetMenu(QMenu* /*menu*/) {}
-        // While the icon waits for a notification area: `look` is called from time to time to
-        // see whether one exists now. An empty function stops it.
+        // While the icon waits for a notification area: `look` is called from time to time, and
+        // when the session bus tells of one, to see whether one exists now. An empty function
+        // stops it.
         virtual void WatchForArea(std::function<void()> /*look*/) {}
     };
     using BeforeMenuCallback = std::function<void(QMenu& menu)>;

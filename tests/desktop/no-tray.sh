@@ -26,13 +26,7 @@ wait_trace "window shown"
 wait_gone "${pids[0]}"
 
 # With one: told once, and the window stays closed until asked for.
-"$stand_in" notifications > "$work/notifications" &
-helpers+=($!)
-for _ in $(seq 100); do
-    grep -q ready "$work/notifications" && break
-    sleep 0.1
-done
-grep -q ready "$work/notifications" || fail "the stand-in notification server did not start"
+start_stand_in notifications
 lines=$(trace_lines)
 start_program /Start
 wait_trace "no tray: notified" "$lines"

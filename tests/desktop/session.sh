@@ -52,6 +52,17 @@ wait_trace() {
     done
     fail "no \"$1\" in the trace"
 }
+# start_stand_in ROLE: starts the bus stand-in as ROLE, its output in $work/ROLE, and waits until it
+# serves.
+start_stand_in() {
+    "$stand_in" "$1" > "$work/$1" &
+    helpers+=($!)
+    for _ in $(seq 100); do
+        grep -q ready "$work/$1" && return 0
+        sleep 0.1
+    done
+    fail "the bus stand-in did not start as $1"
+}
 trace_lines() {
     wc -l < "$trace"
 }
