@@ -3,6 +3,7 @@
 // closing sequence and messages that must change nothing.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QKeyEvent>
@@ -191,6 +192,17 @@ TEST(MainWindowStart, LightingPicturesAreHeldOnlyWhileTheWindowShows) {
         for (int id : ids) {
             EXPECT_EQ(picture(id), shown[id]) << id;
         }
+    }
+}
+
+// Behind the tray no control carries a style sheet: each would hold its style-sheet rules for good.
+TEST(MainWindowStart, NoControlCarriesAStyleSheet) {
+    MainWindowSession session({"/Start"});
+    ASSERT_TRUE(session.StartWithKeyboard());
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+    for (const QWidget* control : session.Window().findChildren<QWidget*>()) {
+        EXPECT_TRUE(control->styleSheet().isEmpty())
+            << controls::ControlIdOf(*control) << " " << control->metaObject()->className();
     }
 }
 

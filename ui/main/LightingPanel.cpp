@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QObject>
+#include <QPalette>
 #include <QPixmap>
 #include <QSignalBlocker>
 #include <utility>
@@ -44,9 +45,11 @@ constexpr const char* kChoicePlain[kColourChoiceCount] = {"hong.bmp", "huang.bmp
 constexpr const char* kChoiceChosen[kColourChoiceCount] = {"hongok.bmp", "huangok.bmp", "lvok.bmp",
                                                            "lanok.bmp"};
 
-// The bitmaps the panel switches between.
+// The skin's progress pictures and slider thumbs.
 constexpr int kProgressFrames = 10;  // "jdt1.bmp" to "jdt10.bmp"
 constexpr int kThumbCount = 26;      // "0.bmp" to "25.bmp"
+// The labels' text on the panel's dark background.
+constexpr QColor kLabelTextColour(228, 228, 228);
 
 bool IsKnownMode(int mode) {
     return model::IsKnownLightingMode(mode);
@@ -207,7 +210,10 @@ bool ShownInMode(int controlId, int mode) {
 LightingPanel::LightingPanel(QWidget& window) : window_(window) {
     auto label = [&](int id, const char16_t* key, const char16_t* text, bool shown) {
         auto* control = Make<QLabel>(window, id);
-        control->setStyleSheet(QStringLiteral("color: rgb(228, 228, 228);"));
+        // By the palette: a style sheet would give each label style-sheet rules held for good.
+        QPalette palette = control->palette();
+        palette.setColor(QPalette::WindowText, kLabelTextColour);
+        control->setPalette(palette);
         controls_.push_back({control, key, text, shown});
     };
     auto picture = [&](int id, const char16_t* key, const char* file, bool shown) {
