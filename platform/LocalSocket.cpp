@@ -59,6 +59,26 @@ bool WaitReadable(int fd, int wake, Clock::time_point deadline) {
     }
 }
 
+// Appends what arrives next on `connection` to `text`: 1 something arrived, 0 the peer closed (or
+// the connection failed), -1 the time is up or `wake` became readable first.
+int ReceiveMore(int connection, int wake, Clock::time_point deadline, std::string& text) {
+    std::array<char, 1024> buffer;
+    for (;;) {
+        if (!WaitReadable(connection, wake, deadline)) {
+            return -1;
+        }
+        const ssize_t n = recv(connection, buffer.data(), buffer.size(), 0);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return 0;
+        }
+        text.append(buffer.data(), static_cast<std::size_t>(n));
+        return 1;
+    }
+}
+
 }  // namespace
 
 int ListenLocal(const std::filesystem::path& path, LocalListener& listener) {
@@ -115,19 +135,7 @@ bool PeerIsThisUser(int connection) {
 int ReadLocalLine(int connection, int wake, int timeoutMs, std::size_t limit, std::string& line) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     std::string text;
-    std::array<char, 256> buffer;
-    for (;;) {
-        if (!WaitReadable(connection, wake, deadline)) {
-            return 0;
-        }
-        const ssize_t n = recv(connection, buffer.data(), buffer.size(), 0);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return 0;
-        }
-        text.append(buffer.data(), static_cast<std::size_t>(n));
+    while (ReceiveMore(connection, wake, deadline, text) == 1) {
         if (const auto end = text.find('\n'); end != std::string::npos) {
             if (end > limit) {
                 return -1;
@@ -139,6 +147,19 @@ int ReadLocalLine(int connection, int wake, int timeoutMs, std::size_t limit, st
             return -1;
         }
     }
+    return 0;
+}
+
+int ReadLocalBytes(int connection, int timeoutMs, std::size_t size, std::string& bytes) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::string text;
+    while (text.size() < size) {
+        if (ReceiveMore(connection, -1, deadline, text) != 1) {
+            return 0;
+        }
+    }
+    bytes = text.substr(0, size);
+    return 1;
 }
 
 int WriteLocal(int connection, const std::string& text) {
@@ -156,36 +177,38 @@ int WriteLocal(int connection, const std::string& text) {
     return 1;
 }
 
-LocalExchange ExchangeLocal(const std::filesystem::path& path, const std::string& request,
-                            int timeoutMs, std::string& reply) {
+int ConnectLocal(const std::filesystem::path& path) {
     sockaddr_un address;
     if (!AddressOf(path, address)) {
-        return LocalExchange::kNoServer;
+        return -1;
     }
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socket < 0) {
-        return LocalExchange::kNoServer;
+        return -1;
     }
     if (connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         close(socket);
+        return -1;
+    }
+    return socket;
+}
+
+LocalExchange ExchangeLocal(const std::filesystem::path& path, const std::string& request,
+                            int timeoutMs, std::string& reply) {
+    const int socket = ConnectLocal(path);
+    if (socket < 0) {
         return LocalExchange::kNoServer;
     }
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     std::string text;
-    bool closed = false;
+    // Everything up to the close is the answer.
+    int received = -1;
     if (WriteLocal(socket, request + "\n")) {
-        std::array<char, 1024> buffer;
-        while (!closed && WaitReadable(socket, -1, deadline)) {
-            const ssize_t n = recv(socket, buffer.data(), buffer.size(), 0);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            closed = n <= 0;
-            if (n > 0) {
-                text.append(buffer.data(), static_cast<std::size_t>(n));
-            }
-        }
+        do {
+            received = ReceiveMore(socket, -1, deadline, text);
+        } while (received == 1);
     }
+    const bool closed = received == 0;
     close(socket);
     if (!closed || text.empty()) {
         return LocalExchange::kNoAnswer;

@@ -1,6 +1,6 @@
 // Unix-domain stream sockets between processes of one user: a listener on a path in the per-user
-// run-time folder that at most one live process holds, the peer check, and the client side of a
-// one-line request answered by a few lines.
+// run-time folder that at most one live process holds, the peer check, and the client side: a
+// connection, and a one-line request answered by a few lines.
 #pragma once
 
 #include <filesystem>
@@ -30,8 +30,14 @@ bool PeerIsThisUser(int connection);
 // unreadable. 1 a line, 0 ended early (time up, woken, peer closed), -1 longer than `limit`.
 [[nodiscard]] int ReadLocalLine(int connection, int wake, int timeoutMs, std::size_t limit,
                                 std::string& line);
+// Reads exactly `size` bytes within `timeoutMs`. 1 read, 0 ended early (time up, peer closed).
+[[nodiscard]] int ReadLocalBytes(int connection, int timeoutMs, std::size_t size,
+                                 std::string& bytes);
 // Writes all of `text`; 1 written, 0 the peer went away.
 [[nodiscard]] int WriteLocal(int connection, const std::string& text);
+
+// A socket connected to the server on `path`, or -1 when nobody listens there.
+[[nodiscard]] int ConnectLocal(const std::filesystem::path& path);
 
 enum class LocalExchange {
     kAnswered,  // `reply` holds everything the server wrote before closing

@@ -3,16 +3,20 @@
 // closing sequence and messages that must change nothing.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QTimer>
 #include <QUrl>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <vector>
 
+#include "controls/ControlId.h"
 #include "korvel/korvel_sim.h"
 #include "lang/LanguageTables.h"
 #include "model/KeyCatalogue.h"
@@ -25,6 +29,7 @@
 #include "tests/support/MainWindowSession.h"
 #include "ui/dialogs/Vantor_DlgComposite.h"
 #include "ui/host/WindowState.h"
+#include "ui/main/MainWindowControlIds.h"
 #include "ui/main/MainWindowMessages.h"
 
 using namespace rx;
@@ -142,6 +147,62 @@ TEST(MainWindowStart, BackgroundIsDecodedOnlyWhileTheWindowShows) {
         window.OnCommand(rx::kTrayOpenCommand);
         ASSERT_TRUE(window.isVisible());
         EXPECT_EQ(window.grab().toImage(), face);
+    }
+}
+
+// The lighting panel's pictures too are held only while the window shows; its pictures show the
+// same again when it comes back.
+TEST(MainWindowStart, LightingPicturesAreHeldOnlyWhileTheWindowShows) {
+    MainWindowSession session({"/Start"});
+    ASSERT_TRUE(session.StartWithKeyboard());
+    ui::CVantorDlg& window = session.Window();
+    const int ids[] = {ui::kLightingSwitchId, ui::kProgressPictureId};
+    const auto picture = [&](int id) {
+        for (const QLabel* label : window.findChildren<QLabel*>()) {
+            if (controls::ControlIdOf(*label) == id) {
+                return label->pixmap().toImage();
+            }
+        }
+        return QImage();
+    };
+    for (int id : ids) {
+        EXPECT_TRUE(picture(id).isNull()) << id;
+    }
+
+    window.OnCommand(rx::kTrayOpenCommand);
+    ASSERT_TRUE(window.isVisible());
+    std::map<int, QImage> shown;
+    for (int id : ids) {
+        shown[id] = picture(id);
+        EXPECT_FALSE(shown[id].isNull()) << id;
+    }
+    const struct {
+        const char* how;
+        std::function<void()> leave;
+    } leaves[] = {{"minimised", [&] { window.showMinimized(); }},
+                  {"hidden", [&] { window.hide(); }}};
+    for (const auto& [how, leave] : leaves) {
+        SCOPED_TRACE(how);
+        leave();
+        for (int id : ids) {
+            EXPECT_TRUE(picture(id).isNull()) << id;
+        }
+        window.OnCommand(rx::kTrayOpenCommand);
+        ASSERT_TRUE(window.isVisible());
+        for (int id : ids) {
+            EXPECT_EQ(picture(id), shown[id]) << id;
+        }
+    }
+}
+
+// Behind the tray no control carries a style sheet: each would hold its style-sheet rules for good.
+TEST(MainWindowStart, NoControlCarriesAStyleSheet) {
+    MainWindowSession session({"/Start"});
+    ASSERT_TRUE(session.StartWithKeyboard());
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+    for (const QWidget* control : session.Window().findChildren<QWidget*>()) {
+        EXPECT_TRUE(control->styleSheet().isEmpty())
+            << controls::ControlIdOf(*control) << " " << control->metaObject()->className();
     }
 }
 

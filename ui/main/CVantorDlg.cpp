@@ -586,6 +586,9 @@ void CVantorDlg::keyPressEvent(QKeyEvent* event) {
 void CVantorDlg::ReleasePictures() {
     pictures_.Release();
     ReleaseBackground();
+    if (panel_) {
+        panel_->ReleasePictures();
+    }
     for (const auto& part : parts_) {
         part->ReleasePictures();
     }
@@ -606,7 +609,15 @@ void CVantorDlg::RunPreviewWhileSeen() {
 
 void CVantorDlg::showEvent(QShowEvent* event) {
     CBaseDialog::showEvent(event);
+    RestoreShownPictures();
     RunPreviewWhileSeen();
+}
+
+void CVantorDlg::RestoreShownPictures() {
+    // The state pictures decode again as they paint; the panel's pictures are set on its controls.
+    if (panel_ && isVisible() && !isMinimized()) {
+        panel_->RestorePictures();
+    }
 }
 
 void CVantorDlg::hideEvent(QHideEvent* event) {
@@ -629,6 +640,7 @@ void CVantorDlg::changeEvent(QEvent* event) {
     CBaseDialog::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) {
         RunPreviewWhileSeen();
+        RestoreShownPictures();
         if (isMinimized()) {
             ReleasePictures();
             // The painted face shared with the display goes too; the window repaints in full when

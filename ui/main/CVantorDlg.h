@@ -122,6 +122,7 @@ class CVantorDlg : public controls::CBaseDialog, public MainWindowHost {
   private:
     // While nothing of the window shows, its decoded pictures go back to the system.
     void ReleasePictures();
+    void RestoreShownPictures();
     // Start-up (CVantorDlgStartup.cpp).
     // Binds the library and starts device presence; the keyboard count at start.
     int StartDevicePresence();

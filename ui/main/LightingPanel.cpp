@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QObject>
+#include <QPalette>
 #include <QPixmap>
 #include <QSignalBlocker>
 #include <utility>
@@ -44,15 +45,11 @@ constexpr const char* kChoicePlain[kColourChoiceCount] = {"hong.bmp", "huang.bmp
 constexpr const char* kChoiceChosen[kColourChoiceCount] = {"hongok.bmp", "huangok.bmp", "lvok.bmp",
                                                            "lanok.bmp"};
 
-// The bitmaps the panel switches between.
-constexpr const char* kPanelBitmaps[] = {
-    "dengup.bmp",    "dengdown.bmp",   "leftup.bmp",   "leftdown.bmp",   "rightup.bmp",
-    "rightdown.bmp", "upup.bmp",       "updown.bmp",   "downdown.bmp",   "downup.bmp",
-    "julong.bmp",    "julongdown.bmp", "kuosan.bmp",   "kuosandown.bmp", "hong.bmp",
-    "hongok.bmp",    "huang.bmp",      "huangok.bmp",  "lv.bmp",         "lvok.bmp",
-    "lan.bmp",       "lanok.bmp",      "sjsup.bmp",    "sjsdown.bmp",    "user1up.bmp",
-    "user1down.bmp", "user2up.bmp",    "user2down.bmp"};
-constexpr int kThumbCount = 26;  // "0.bmp" to "25.bmp"
+// The skin's progress pictures and slider thumbs.
+constexpr int kProgressFrames = 10;  // "jdt1.bmp" to "jdt10.bmp"
+constexpr int kThumbCount = 26;      // "0.bmp" to "25.bmp"
+// The labels' text on the panel's dark background.
+constexpr QColor kLabelTextColour(228, 228, 228);
 
 bool IsKnownMode(int mode) {
     return model::IsKnownLightingMode(mode);
@@ -213,7 +210,10 @@ bool ShownInMode(int controlId, int mode) {
 LightingPanel::LightingPanel(QWidget& window) : window_(window) {
     auto label = [&](int id, const char16_t* key, const char16_t* text, bool shown) {
         auto* control = Make<QLabel>(window, id);
-        control->setStyleSheet(QStringLiteral("color: rgb(228, 228, 228);"));
+        // By the palette: a style sheet would give each label style-sheet rules held for good.
+        QPalette palette = control->palette();
+        palette.setColor(QPalette::WindowText, kLabelTextColour);
+        control->setPalette(palette);
         controls_.push_back({control, key, text, shown});
     };
     auto picture = [&](int id, const char16_t* key, const char* file, bool shown) {
@@ -316,9 +316,6 @@ void LightingPanel::Place(const skin::LayoutFile& layout, const std::filesystem:
                             std::u16string(kDirectionKeys[i]) + kDirectionSuffixes[group]);
         }
     }
-    for (const char* file : kPanelBitmaps) {
-        bitmaps_[file] = SkinPicture(window_, skinFolder, file);
-    }
     skinFolder_ = skinFolder;
     for (const Placed& placed : controls_) {
         // A control the skin does not name keeps the place it was made with.
@@ -327,14 +324,10 @@ void LightingPanel::Place(const skin::LayoutFile& layout, const std::filesystem:
         placed.control->setVisible(placed.shownInEveryMode);
     }
     for (const auto& [control, file] : pictures_) {
-        static_cast<QLabel*>(control)->setPixmap(SkinPicture(window_, skinFolder, file));
-    }
-    for (int frame = 1; frame <= 10; ++frame) {
-        progressFrames_.push_back(
-            SkinPicture(window_, skinFolder, ("jdt" + std::to_string(frame) + ".bmp").c_str()));
+        ShowBitmap(control, file);
     }
     for (auto* slider : {brightness_, speed_}) {
-        slider->SetPicture(Thumb(0));
+        ShowThumb(slider, 0);
         slider->SetPageSize(kSliderPageSize);
         QObject::connect(slider, &controls::CBitmapSlider::positionNotified, &window_,
                          [this](int id, int position) {
@@ -381,8 +374,32 @@ void LightingPanel::SetTexts(int languageIndex) {
 }
 
 void LightingPanel::ShowProgressFrame(int frame) {
-    if (frame >= 1 && frame <= static_cast<int>(progressFrames_.size())) {
-        static_cast<QLabel*>(progress_)->setPixmap(progressFrames_[frame - 1]);
+    if (frame >= 1 && frame <= kProgressFrames) {
+        ShowBitmap(progress_, "jdt" + std::to_string(frame) + ".bmp");
+    }
+}
+
+void LightingPanel::ReleasePictures() {
+    released_ = true;
+    for (const auto& [label, file] : shown_) {
+        static_cast<QLabel*>(label)->setPixmap(QPixmap());
+    }
+    bitmaps_.clear();
+    for (auto* slider : {brightness_, speed_}) {
+        slider->SetPicture(QPixmap());
+    }
+}
+
+void LightingPanel::RestorePictures() {
+    if (!released_) {
+        return;
+    }
+    released_ = false;
+    for (const auto& [label, file] : shown_) {
+        static_cast<QLabel*>(label)->setPixmap(Bitmap(file));
+    }
+    for (auto* slider : {brightness_, speed_}) {
+        ShowThumb(slider, slider->Pos());
     }
 }
 
@@ -414,8 +431,31 @@ QPixmap LightingPanel::Thumb(int position) const {
 
 void LightingPanel::SetPicture(int controlId, const char* file) {
     if (auto* picture = qobject_cast<QLabel*>(Control(controlId))) {
-        const auto found = bitmaps_.find(file);
-        picture->setPixmap(found == bitmaps_.end() ? QPixmap() : found->second);
+        ShowBitmap(picture, file);
+    }
+}
+
+QPixmap LightingPanel::Bitmap(const std::string& file) {
+    if (skinFolder_.empty()) {
+        return {};  // not placed yet
+    }
+    const auto [it, added] = bitmaps_.try_emplace(file);
+    if (added) {
+        it->second = SkinPicture(window_, skinFolder_, file.c_str());
+    }
+    return it->second;
+}
+
+void LightingPanel::ShowBitmap(QWidget* label, std::string file) {
+    if (!released_) {
+        static_cast<QLabel*>(label)->setPixmap(Bitmap(file));
+    }
+    shown_[label] = std::move(file);
+}
+
+void LightingPanel::ShowThumb(controls::CBitmapSlider* slider, int position) {
+    if (!skinFolder_.empty() && !released_) {
+        slider->SetPicture(Thumb(position));
     }
 }
 
@@ -630,10 +670,8 @@ void LightingPanel::Refresh(int profile, int languageIndex) {
         std::clamp(model::kSlowestSpeed - state.speed, 0, model::kSlowestSpeed);
     brightness_->SetPos(brightness);
     speed_->SetPos(speedPosition);
-    if (!skinFolder_.empty()) {
-        brightness_->SetPicture(Thumb(brightness));
-        speed_->SetPicture(Thumb(speedPosition));
-    }
+    ShowThumb(brightness_, brightness);
+    ShowThumb(speed_, speedPosition);
     ShowHeldColour();
     ShowMulticolour();
     ShowColourChoice();
@@ -678,17 +716,13 @@ void LightingPanel::OnSlider(int controlId, int position) {
     }
     model::LightingState& state = lighting_->State();
     if (controlId == kBrightnessSliderId) {
-        if (!skinFolder_.empty()) {
-            brightness_->SetPicture(Thumb(position));
-        }
+        ShowThumb(brightness_, position);
         if (position != state.brightness) {
             state.brightness = position;
             WriteField(model::kBrightnessOffset, static_cast<std::uint8_t>(position));
         }
     } else if (controlId == kSpeedSliderId) {
-        if (!skinFolder_.empty()) {
-            speed_->SetPicture(Thumb(position));
-        }
+        ShowThumb(speed_, position);
         const int speed = model::kSlowestSpeed - position;
         if (speed != state.speed) {
             state.speed = speed;

@@ -81,6 +81,11 @@ class LightingPanel {
     // The mode list's selected mode number; -1 when nothing is selected.
     int SelectedMode() const;
 
+    // Nothing of the window shows: the decoded pictures go back to the system. Pictures chosen
+    // meanwhile are only noted, and read when RestorePictures gives every control its own back.
+    void ReleasePictures();
+    void RestorePictures();
+
   private:
     void WriteField(std::size_t offset, std::uint8_t value);
     void WriteColour(model::Colour colour);
@@ -99,8 +104,13 @@ class LightingPanel {
     void OnUserColour(int controlId, model::Colour colour);
     void KeyColoursChanged();
     void SetPicture(int controlId, const char* file);
+    // The panel's picture `file`, read once while the pictures are held.
+    QPixmap Bitmap(const std::string& file);
+    // Shows `file` on the picture control `label`, or notes it while the pictures are released.
+    void ShowBitmap(QWidget* label, std::string file);
     // The thumb of slider position `position`, clamped to the thumbs there are.
     QPixmap Thumb(int position) const;
+    void ShowThumb(controls::CBitmapSlider* slider, int position);
     QWidget* Control(int controlId) const;
 
     struct Placed {
@@ -120,10 +130,11 @@ class LightingPanel {
     QComboBox* modeList_ = nullptr;
     QComboBox* userSets_ = nullptr;
     QWidget* progress_ = nullptr;
-    std::vector<QPixmap> progressFrames_;
     // Where the direction label and pictures go, by mode group (others, modes 1 to 3, mode 12).
     std::array<std::array<skin::LayoutRect, 3>, 3> directionRects_{};
-    std::map<std::string, QPixmap> bitmaps_;  // the panel's bitmaps by file name
+    std::map<std::string, QPixmap> bitmaps_;  // the panel's bitmaps read so far, by file name
+    std::map<QWidget*, std::string> shown_;   // the bitmap each picture control shows
+    bool released_ = false;
     // The slider thumbs ("0.bmp" to "25.bmp") are read as a slider takes a position: two of the
     // 26 show at a time.
     std::filesystem::path skinFolder_;
