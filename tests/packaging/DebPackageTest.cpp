@@ -149,11 +149,13 @@ TEST_F(DebPackage, InstallsTheProgramFolderLaunchersRuleMenuEntryAndIcons) {
 TEST_F(DebPackage, DependsOnTheLibrariesItsProgramsLink) {
     const CommandRun depends = Shell(Quoted(RX_DPKG_DEB) + " -f " + Quoted(deb_) + " Depends");
     ASSERT_EQ(depends.exitCode, 0) << depends.out;
-    for (const char* library : {"libqt6widgets6", "libqt6gui6", "libqt6core6", "libqt6network6",
-                                "libqt6dbus6", "libhidapi-hidraw0", "libstdc++6", "libc6"}) {
+    for (const char* library : {"libqt6widgets6", "libqt6gui6", "libqt6core6", "libqt6dbus6",
+                                "libhidapi-hidraw0", "libstdc++6", "libc6"}) {
         EXPECT_NE(depends.out.find(std::string(library) + " ("), std::string::npos)
             << library << " in " << depends.out;
     }
+    // The programs talk to each other over their own local socket, not through Qt Network.
+    EXPECT_EQ(depends.out.find("libqt6network6"), std::string::npos) << depends.out;
 }
 
 // The maintainer scripts against a stand-in udevadm that records its calls and then succeeds or
