@@ -51,6 +51,9 @@ class CHyperLink : public QLabel {
     void showEvent(QShowEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    // A link takes its press: left to the window, a press would start moving it, and a window
+    // manager that moves the window takes the release the click needs.
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,7 @@
 #include "controls/FocusablePicture.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "controls/KeyboardFocusFrame.h"
@@ -16,6 +17,14 @@ bool FocusablePicture::IsPress(const QKeyEvent& event) {
     const int key = event.key();
     return (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
            !event.isAutoRepeat();
+}
+
+void FocusablePicture::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QLabel::mousePressEvent(event);
 }
 
 void FocusablePicture::paintEvent(QPaintEvent* event) {

@@ -17,6 +17,8 @@ class FocusablePicture : public QLabel {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    // Takes the press its owner's click needs, so it does not start moving the window.
+    void mousePressEvent(QMouseEvent* event) override;
 
   private:
     KeyboardFocusFrame* focusFrame_;

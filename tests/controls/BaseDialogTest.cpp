@@ -5,7 +5,9 @@
 #include <optional>
 
 #include "controls/CBaseDialog.h"
+#include "controls/CHyperLink.h"
 #include "controls/CPngButton.h"
+#include "controls/FocusablePicture.h"
 #include "skin/qt/Placement.h"
 #include "tests/support/SkinTestSupport.h"
 
@@ -122,8 +124,14 @@ TEST_F(BaseDialogTest, ShowingRunsInitialisationOnce) {
 TEST_F(BaseDialogTest, BareBackgroundDragsTheWindowButAControlDoesNot) {
     skin_.WriteImage("main.bmp", test::Solid(200, 100, Qt::blue));
     auto dialog = Dialog("[SCREEN]\nMain=main.bmp\n");
+    // Controls that act on the release take the press too: a window manager moving the window
+    // would take the release.
     CPngButton button(dialog.get());
     button.setGeometry(150, 50, 40, 40);
+    FocusablePicture picture(dialog.get());
+    picture.setGeometry(150, 0, 40, 40);
+    CHyperLink link(dialog.get());
+    link.setGeometry(100, 0, 40, 20);
     QLabel label(QStringLiteral("label"), dialog.get());
     label.setGeometry(0, 50, 100, 20);
     dialog->move(100, 100);
@@ -131,10 +139,15 @@ TEST_F(BaseDialogTest, BareBackgroundDragsTheWindowButAControlDoesNot) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
 
     const QPoint start = dialog->pos();
-    QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::mouseMove(&button, QPoint(25, 25));
-    QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(25, 25));
-    EXPECT_EQ(dialog->pos(), start);
+    for (QWidget* control : {static_cast<QWidget*>(&button), static_cast<QWidget*>(&picture),
+                             static_cast<QWidget*>(&link)}) {
+        QTest::mousePress(control, Qt::LeftButton, {}, QPoint(5, 5));
+        QMouseEvent move(QEvent::MouseMove, QPointF(25, 15), control->mapToGlobal(QPointF(25, 15)),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(control, &move);
+        QTest::mouseRelease(control, Qt::LeftButton, {}, QPoint(25, 15));
+        EXPECT_EQ(dialog->pos(), start) << control->metaObject()->className();
+    }
 
     for (QWidget* target : {static_cast<QWidget*>(dialog.get()), static_cast<QWidget*>(&label)}) {
         const QPoint before = dialog->pos();
