@@ -52,6 +52,16 @@ QString KeyName(std::uint16_t key) {
     return QString::fromStdU16String(model::KeyName(key, 0));
 }
 
+// The two ways the window stops showing while the program goes on behind the tray icon.
+struct WayToLeave {
+    const char* how;
+    std::function<void()> leave;
+};
+std::vector<WayToLeave> WaysToLeave(ui::CVantorDlg& window) {
+    return {{"minimised", [&window] { window.showMinimized(); }},
+            {"hidden", [&window] { window.hide(); }}};
+}
+
 }  // namespace
 
 TEST(MainWindowStart, OpensOnceWhenTheKeyboardIsFoundAndFollowsItsPresence) {
@@ -134,12 +144,7 @@ TEST(MainWindowStart, BackgroundIsDecodedOnlyWhileTheWindowShows) {
     const QImage face = window.grab().toImage();
     EXPECT_FALSE(window.Background().isNull());
     EXPECT_FALSE(window.windowIcon().isNull());
-    const struct {
-        const char* how;
-        std::function<void()> leave;
-    } leaves[] = {{"minimised", [&] { window.showMinimized(); }},
-                  {"hidden", [&] { window.hide(); }}};
-    for (const auto& [how, leave] : leaves) {
+    for (const auto& [how, leave] : WaysToLeave(window)) {
         SCOPED_TRACE(how);
         // Checked at once: the offscreen platform keeps painting a minimised window.
         leave();
@@ -176,12 +181,7 @@ TEST(MainWindowStart, LightingPicturesAreHeldOnlyWhileTheWindowShows) {
         shown[id] = picture(id);
         EXPECT_FALSE(shown[id].isNull()) << id;
     }
-    const struct {
-        const char* how;
-        std::function<void()> leave;
-    } leaves[] = {{"minimised", [&] { window.showMinimized(); }},
-                  {"hidden", [&] { window.hide(); }}};
-    for (const auto& [how, leave] : leaves) {
+    for (const auto& [how, leave] : WaysToLeave(window)) {
         SCOPED_TRACE(how);
         leave();
         for (int id : ids) {
