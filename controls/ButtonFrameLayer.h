@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "controls/CPngButton.h"
+#include "controls/RectCellIndex.h"
+
+class QImage;
 
 namespace rx::controls {
 
@@ -28,8 +31,17 @@ class ButtonFrameLayer : public QWidget {
 
   private:
     void ButtonChanged(const CPngButton& button);
+    // Writes the edges inside `region` straight into `target`, where the layer's top-left corner
+    // lies at `origin`. Writes nothing and gives false when the target or a face to copy holds
+    // pixels of another kind or scale.
+    bool WriteEdges(QImage& target, QPoint origin, const QRegion& region);
+    // The same through a painter, on any device.
+    void PaintEdges(const QRect& dirty);
 
     std::vector<CPngButton*> buttons_;
+    // The buttons' rectangles in the layer when they were covered, as the mask has them.
+    std::vector<QRect> areas_;
+    RectCellIndex index_;
     // What changed since the last paint, as one rectangle: a region of many pieces costs more to
     // keep and to clip against than repainting the unchanged edges inside it.
     QRect changed_;

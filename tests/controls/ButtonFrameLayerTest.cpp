@@ -154,5 +154,42 @@ TEST_F(ButtonFrameLayerTest, FrameKeepsTheFaceUnderItAndThePointerReachesTheButt
     }
 }
 
+// Buttons that touch share pieces of the mask: each pixel still takes its own button's frame,
+// whether the layer writes the window's picture itself or draws through a painter (a grab).
+TEST_F(ButtonFrameLayerTest, TouchingButtonsKeepTheirOwnFramesOnScreenAndInAGrab) {
+    constexpr QRect kAreas[] = {
+        {10, 10, 30, 20}, {40, 10, 30, 20}, {10, 30, 30, 20}, {40, 30, 30, 20}};
+    constexpr std::uint32_t kFrames[] = {kBlueColorRef, kTealColorRef, 0x00FF00, 0};
+    QWidget window;
+    window.resize(100, 70);
+    std::vector<CPngButton*> buttons;
+    for (const QRect& area : kAreas) {
+        auto* button = new CPngButton(&window);
+        button->setGeometry(area);
+        button->SetImages(area.topLeft(), skin::SurfaceTuple::All(&surfaces_[0]), true);
+        buttons.push_back(button);
+    }
+    ButtonFrameLayer layer(window);
+    layer.Cover(buttons);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        buttons[i]->SetFrame(kFrames[i], 50, kFrames[i] != 0);
+    }
+    Flush();
+    const QImage pictures[] = {window.screen()->grabWindow(window.winId()).toImage(),
+                               window.grab().toImage()};
+    for (const QImage& picture : pictures) {
+        for (std::size_t i = 0; i < std::size(kAreas); ++i) {
+            const QRgb frame =
+                kFrames[i] != 0 ? platform::ColorOfColorRef(kFrames[i]).rgb() : Rgb(Qt::red);
+            for (const QPoint& edge : EdgePoints(kAreas[i])) {
+                EXPECT_EQ(picture.pixel(edge), frame) << i << " at " << edge.x() << "," << edge.y();
+            }
+            EXPECT_EQ(picture.pixel(Inside(kAreas[i])), Rgb(Qt::red)) << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace rx::controls

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "controls/ButtonFrameLayer.h"
 #include "controls/CBaseDialog.h"
 #include "controls/CPngButton.h"
 #include "skin/ScaledPictureFile.h"
@@ -129,6 +130,38 @@ TEST_F(DenseFacesTest, ButtonsShowThe2xPictureAtRatio2AndThe1xPictureAtRatio1) {
 
         button.SetImagesOnly(skin::SurfaceTuple::All(&plainSurface), true);
         EXPECT_TRUE(Render(button, 1) == plain.copy(face));
+    }
+}
+
+// A frame over a key covers the key's two outer pixels at either ratio: drawn through a painter
+// at 2 and written straight into the picture at 1.
+TEST_F(DenseFacesTest, FrameLayerCoversTheTwoOuterPixelsAtEitherRatio) {
+    const skin::StateSurface surface = dialog_->LoadStateSurface(u"main_normal.jpg");
+    auto* button = new CPngButton(dialog_.get());
+    ASSERT_EQ(skin::PlaceImageButton(*button, dialog_->Layout(), skin::kButtonSection, u"KEY_01E",
+                                     skin::SurfaceTuple::All(&surface)),
+              1);
+    ButtonFrameLayer layer(*dialog_);
+    CPngButton* const covered[] = {button};
+    layer.Cover(covered);
+    const QRect area = button->geometry();
+    for (const int ratio : {kDense, 1}) {
+        SCOPED_TRACE(ratio);
+        button->SetFrame(0, 50, false);
+        const QImage bare = Render(*dialog_, ratio);
+        button->SetFrame(0x0000FF, 50, true);  // red
+        const QImage framed = Render(*dialog_, ratio);
+        const int middle = area.center().y() * ratio;
+        for (int x = area.left() * ratio; x < (area.left() + 2) * ratio; ++x) {
+            EXPECT_EQ(framed.pixel(x, middle), qRgb(255, 0, 0)) << x;
+        }
+        for (int y = area.top() * ratio; y < (area.top() + 2) * ratio; ++y) {
+            EXPECT_EQ(framed.pixel(area.center().x() * ratio, y), qRgb(255, 0, 0)) << y;
+        }
+        const QPoint inside = (area.topLeft() + QPoint(2, 2)) * ratio;
+        EXPECT_EQ(framed.pixel(inside), bare.pixel(inside));
+        EXPECT_EQ(framed.pixel((area.topLeft() - QPoint(1, 1)) * ratio),
+                  bare.pixel((area.topLeft() - QPoint(1, 1)) * ratio));
     }
 }
 
