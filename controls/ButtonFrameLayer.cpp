@@ -118,7 +118,19 @@ void ButtonFrameLayer::ButtonChanged(const CPngButton& button) {
     const QRect grown = changed_ | button.geometry().translated(-pos());
     if (grown != changed_) {
         changed_ = grown;
-        update(changed_);
+        if (batches_ == 0) {
+            update(changed_);
+        }
+    }
+}
+
+ButtonFrameLayer::ChangeBatch::ChangeBatch(ButtonFrameLayer& layer) : layer_(layer) {
+    ++layer_.batches_;
+}
+
+ButtonFrameLayer::ChangeBatch::~ChangeBatch() {
+    if (--layer_.batches_ == 0 && !layer_.changed_.isNull()) {
+        layer_.repaint(layer_.changed_);
     }
 }
 

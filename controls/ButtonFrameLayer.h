@@ -26,6 +26,19 @@ class ButtonFrameLayer : public QWidget {
     // edges; a hidden or empty button is left to draw its own.
     void Cover(std::span<CPngButton* const> buttons);
 
+    // While one lives, frame changes are gathered; as the last goes, they are painted at once
+    // rather than on the event loop's next turn, which would cost a wake-up of its own.
+    class ChangeBatch {
+      public:
+        explicit ChangeBatch(ButtonFrameLayer& layer);
+        ~ChangeBatch();
+        ChangeBatch(const ChangeBatch&) = delete;
+        ChangeBatch& operator=(const ChangeBatch&) = delete;
+
+      private:
+        ButtonFrameLayer& layer_;
+    };
+
   protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -45,6 +58,7 @@ class ButtonFrameLayer : public QWidget {
     // What changed since the last paint, as one rectangle: a region of many pieces costs more to
     // keep and to clip against than repainting the unchanged edges inside it.
     QRect changed_;
+    int batches_ = 0;
 };
 
 }  // namespace rx::controls

@@ -154,6 +154,26 @@ TEST_F(ButtonFrameLayerTest, FrameKeepsTheFaceUnderItAndThePointerReachesTheButt
     }
 }
 
+TEST_F(ButtonFrameLayerTest, ChangesInABatchArePaintedAsTheLastBatchEnds) {
+    {
+        const ButtonFrameLayer::ChangeBatch outer(*layer_);
+        {
+            const ButtonFrameLayer::ChangeBatch inner(*layer_);
+            for (CPngButton* button : buttons_) {
+                button->SetFrame(kBlueColorRef, 50, true);
+            }
+        }
+        EXPECT_EQ(Screen().pixel(kButtonAreas[0].topLeft()), Rgb(Qt::red)) << "inner batch";
+    }
+    // No turn of the event loop in between.
+    const QImage screen = Screen();
+    for (const QRect& area : kButtonAreas) {
+        EXPECT_EQ(screen.pixel(area.topLeft()), Rgb(Qt::blue));
+        EXPECT_EQ(screen.pixel(area.bottomRight()), Rgb(Qt::blue));
+    }
+    EXPECT_EQ(buttonPaints_, 0);
+}
+
 // Buttons that touch share pieces of the mask: each pixel still takes its own button's frame,
 // whether the layer writes the window's picture itself or draws through a painter (a grab).
 TEST_F(ButtonFrameLayerTest, TouchingButtonsKeepTheirOwnFramesOnScreenAndInAGrab) {

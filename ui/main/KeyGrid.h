@@ -36,6 +36,7 @@ class KeyGrid {
     controls::CPngButton& Key(int position) { return *keys_[position]; }
     controls::CPngButton& G(int g) { return *gButtons_[g]; }
     controls::CPngButton& Fn() { return *fn_; }
+    controls::ButtonFrameLayer& Frames() { return *frames_; }
 
     // The key button position 0..103 of a control id, or -1.
     int PositionOfControl(int controlId) const;

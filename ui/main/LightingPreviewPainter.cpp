@@ -17,6 +17,7 @@ void PaintFrame(controls::CPngButton& button, const std::optional<model::Colour>
 }  // namespace
 
 void PaintPreviewFrames(KeyGrid& grid, const model::PreviewFrames& frames) {
+    const controls::ButtonFrameLayer::ChangeBatch batch(grid.Frames());
     for (int position = 0; position < model::kKeyButtonCount; ++position) {
         PaintFrame(grid.Key(position), frames[static_cast<std::size_t>(position)]);
     }

@@ -1,5 +1,5 @@
 // Puts one tick of the lighting preview onto the keyboard picture: every key button and Fn shows
-// its preview colour as a frame, or no frame.
+// its preview colour as a frame, or no frame, painted before it returns.
 #pragma once
 
 #include "model/LightingPreview.h"
