@@ -1,7 +1,7 @@
 // The whole process's CPU time while the window shows the lighting preview in the wave mode with
 // many colours, where every key changes every frame, over 20 s (simulated keyboard; run it on a
 // display server to count what the display costs). Reported as the share of one core, against
-// the 2 % target.
+// the 2 % target. RX_PREVIEW_MODE=N measures mode N (1 to 20) instead, in many colours too.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int kEveryKeyMode = 1;
+constexpr int kModeCount = 20;
 constexpr int kModeMulticolourId = 1156;
 constexpr int kWindowMs = 20000;
 constexpr double kTargetShare = 0.02;
@@ -33,9 +34,15 @@ double ProcessCpuMs() {
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-bool ShowWaveInManyColours(rx::test::MainWindowSession& session) {
+// The mode asked for in the environment, or the one where every key changes every frame.
+int ModeToMeasure() {
+    const int asked = qEnvironmentVariableIntValue("RX_PREVIEW_MODE");
+    return asked >= 1 && asked <= kModeCount ? asked : kEveryKeyMode;
+}
+
+bool ShowModeInManyColours(rx::test::MainWindowSession& session, int mode) {
     std::vector<std::uint8_t> modes(rx::model::kSettingsModeCount);
-    modes[0] = kEveryKeyMode;
+    modes[0] = static_cast<std::uint8_t>(mode);
     korvel_sim_write_area(KORVEL_SIM_AREA_SETTINGS, rx::model::kSettingsModesOffset, modes.data(),
                           static_cast<std::uint32_t>(modes.size()));
     if (!session.StartWithKeyboard() ||
@@ -47,7 +54,7 @@ bool ShowWaveInManyColours(rx::test::MainWindowSession& session) {
     session.WaitKeyboardIdle();
     auto* list = static_cast<QComboBox*>(rx::controls::FindControl(window, rx::ui::kModeListId));
     const int index = list->findText(QString::fromStdU16String(
-        rx::skin::LoadModeText(QString::number(kEveryKeyMode).toStdU16String(), 0)));
+        rx::skin::LoadModeText(QString::number(mode).toStdU16String(), 0)));
     if (!window.State().LightingEditMode() || index < 0) {
         return false;
     }
@@ -60,7 +67,8 @@ bool ShowWaveInManyColours(rx::test::MainWindowSession& session) {
 
 void BM_PreviewCpuShare(benchmark::State& state) {
     rx::test::MainWindowSession session;
-    if (!ShowWaveInManyColours(session)) {
+    const int mode = ModeToMeasure();
+    if (!ShowModeInManyColours(session, mode)) {
         state.SkipWithError("the preview could not be started on the simulated keyboard");
         return;
     }
@@ -79,6 +87,7 @@ void BM_PreviewCpuShare(benchmark::State& state) {
     }
     state.counters["cpu_share_of_one_core"] = share;
     state.counters["ratio_to_2_percent"] = share / kTargetShare;
+    state.counters["mode"] = mode;
 }
 BENCHMARK(BM_PreviewCpuShare)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
