@@ -174,6 +174,38 @@ TEST_F(ButtonFrameLayerTest, ChangesInABatchArePaintedAsTheLastBatchEnds) {
     EXPECT_EQ(buttonPaints_, 0);
 }
 
+// A face that is not opaque is laid over what lies under the edge, by either way of drawing.
+TEST_F(ButtonFrameLayerTest, FacesThatAreNotOpaqueBlendOverTheBackground) {
+    QImage halfRed(100, 60, QImage::Format_ARGB32_Premultiplied);
+    halfRed.fill(QColor(255, 0, 0, 128));
+    const skin::StateSurface face = skin::StateSurface::FromImage(halfRed, QSize(100, 60));
+    QWidget window;
+    window.resize(100, 60);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, Qt::blue);
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    constexpr QRect kArea(10, 10, 30, 20);
+    auto* button = new CPngButton(&window);
+    button->setGeometry(kArea);
+    button->SetImages(kArea.topLeft(), skin::SurfaceTuple::All(&face), true);
+    ButtonFrameLayer layer(window);
+    CPngButton* const covered[] = {button};
+    layer.Cover(covered);
+
+    QImage written(window.size(), QImage::Format_RGB32);  // drawn by writing pixels
+    window.render(&written);
+    QPixmap painted(window.size());  // drawn through a painter
+    window.render(&painted);
+    const QColor blended = QColor(written.pixel(kArea.topLeft()));
+    EXPECT_NEAR(blended.red(), 128, 2);
+    EXPECT_EQ(blended.green(), 0);
+    EXPECT_NEAR(blended.blue(), 127, 2);
+    for (const QPoint& edge : EdgePoints(kArea)) {
+        EXPECT_EQ(written.pixel(edge), painted.toImage().pixel(edge));
+    }
+}
+
 // Buttons that touch share pieces of the mask: each pixel still takes its own button's frame,
 // whether the layer writes the window's picture itself or draws through a painter (a grab).
 TEST_F(ButtonFrameLayerTest, TouchingButtonsKeepTheirOwnFramesOnScreenAndInAGrab) {
